@@ -1,0 +1,52 @@
+#include "runtime/exceptions.h"
+
+#include <dlfcn.h>
+
+#include <array>
+
+namespace {
+
+std::string Truncated(const std::string& message) {
+  return message.size() <= Exception::MaxMessageLength
+             ? message
+             : message.substr(0, Exception::MaxMessageLength);
+}
+
+}  // namespace
+
+bool CodeOffsetOf(const void* address, std::uint32_t& offset) noexcept {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fbase == nullptr) {
+    return false;
+  }
+  // The return address points just behind the call; step back one byte so that it lies
+  // inside the raising instruction and addr2line names the raising line.
+  const auto raw = reinterpret_cast<std::uintptr_t>(address) - 1;
+  const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  offset = static_cast<std::uint32_t>(raw - base);
+  return true;
+}
+
+std::string FormatAddress(std::uint32_t address) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 9> text{'$'};
+  for (int i = 8; i >= 1; --i) {
+    text[static_cast<std::size_t>(i)] = kDigits[address & 0xFu];
+    address >>= 4;
+  }
+  return std::string(text.data(), text.size());
+}
+
+__attribute__((noinline)) Exception::Exception(const std::string& message)
+    : Exception(message, __builtin_return_address(0)) {}
+
+Exception::Exception(const std::string& message, const void* returnAddress)
+    : message_(Truncated(message)) {
+  hasAddress_ = CodeOffsetOf(returnAddress, address_);
+}
+
+__attribute__((noinline)) EConvertError::EConvertError(const std::string& message)
+    : Exception(message, __builtin_return_address(0)) {}
+
+__attribute__((noinline)) EInOutError::EInOutError(const std::string& message)
+    : Exception(message, __builtin_return_address(0)) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "settings/band_settings.h"
+
+// Writes the 32 band lines of the equalizer file that the player reads. The old file, if any,
+// is replaced as a whole or not at all; a failure throws EInOutError naming the path.
+void SaveEqualizerFile(const TBandSettings& settings, const std::string& fileName);
+
+// Reads an equalizer file and applies it band by band. A factor that is not a number throws
+// EConvertError with the bands of earlier lines applied; a file that cannot be opened throws
+// EInOutError with nothing changed.
+void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName);
