@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/byte_source.h"
 #include "settings/band_settings.h"
 
 // Writes the 32 band lines of the equalizer file that the player reads. The old file, if any,
@@ -12,3 +13,9 @@ void SaveEqualizerFile(const TBandSettings& settings, const std::string& fileNam
 // EConvertError with the bands of earlier lines applied; a file that cannot be opened throws
 // EInOutError with nothing changed.
 void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName);
+
+// The same from any byte source: the reader behind LoadEqualizerFile, for tests and fuzzing.
+void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source);
+
+// The text that SaveEqualizerFile writes.
+std::string EqualizerFileText(const TBandSettings& settings);

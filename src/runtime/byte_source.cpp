@@ -1,0 +1,72 @@
+#include "runtime/byte_source.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/exceptions.h"
+#include "runtime/os_error.h"
+
+namespace {
+
+[[noreturn]] __attribute__((noinline)) void ThrowCannot(const char* what,
+                                                        const std::string& fileName,
+                                                        const std::string& reason) {
+  throw EInOutError(std::string("Cannot ") + what + " '" + fileName + "': " + reason);
+}
+
+}  // namespace
+
+TFileSource::TFileSource(const std::string& fileName) : fileName_(fileName) {
+  // O_NONBLOCK keeps a pipe without a writer from hanging the open; it is of no effect on the
+  // regular files that are read.
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) {
+    ThrowCannot("open", fileName_, OsErrorText(errno));
+  }
+  struct stat status {};
+  std::string reason;
+  if (::fstat(fd_, &status) != 0) {
+    reason = OsErrorText(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    reason = OsErrorText(EISDIR);
+  } else if (!S_ISREG(status.st_mode)) {
+    reason = kNotARegularFile;
+  }
+  if (!reason.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    ThrowCannot("open", fileName_, reason);
+  }
+}
+
+TFileSource::~TFileSource() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+std::size_t TFileSource::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(fd_, buffer, size);
+    if (count >= 0) {
+      return static_cast<std::size_t>(count);
+    }
+    if (errno != EINTR) {
+      ThrowCannot("read", fileName_, OsErrorText(errno));
+    }
+  }
+}
+
+std::size_t TMemorySource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::min({size, chunk_, bytes_.size()});
+  if (count > 0) {
+    std::memcpy(buffer, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+  }
+  return count;
+}

@@ -1,0 +1,89 @@
+#include "settings/equalizer_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "runtime/line_reader.h"
+#include "runtime/number_text.h"
+#include "runtime/safe_file.h"
+
+namespace {
+
+constexpr int kFactorDecimals = 9;
+
+// The player's file holds linear gain factors: 10^(dB/10), and 0 for a muted channel.
+double GainFactor(const TBandSettings& settings, TChannel channel, int band) {
+  if (settings.GetMuted(channel, band)) {
+    return 0.0;
+  }
+  return std::pow(10.0, settings.GetPosition(channel, band) / 10.0);
+}
+
+// 10 * log10(factor) to the nearest whole position, halves away from zero. The logarithm is
+// ln(v) / 2.302585093, the constant the player's own files were made with. A factor whose
+// logarithm is not finite (negative, or too large for a double) passes the lowest position.
+int PositionOfFactor(double factor) {
+  const double decibels = 10.0 * (std::log(factor) / 2.302585093);
+  if (!std::isfinite(decibels)) {
+    return TBandSettings::MinPosition;
+  }
+  // Finite decibels of a double lie within about +-3300; the clamp only keeps the conversion
+  // to int well defined. SetPosition clamps to the slider's range.
+  return static_cast<int>(std::round(std::clamp(decibels, -1e6, 1e6)));
+}
+
+void ApplyFactor(TBandSettings& settings, TChannel channel, int band, double factor) {
+  if (factor == 0.0) {  // also -0
+    settings.SetMuted(channel, band, true);
+    settings.SetPosition(channel, band, 0);
+  } else {
+    settings.SetMuted(channel, band, false);
+    settings.SetPosition(channel, band, PositionOfFactor(factor));
+  }
+}
+
+}  // namespace
+
+std::string EqualizerFileText(const TBandSettings& settings) {
+  std::string text;
+  text.reserve(TBandSettings::BandCount * 27);
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    text += FloatToStrFixed(GainFactor(settings, chLeft, band), kFactorDecimals);
+    text += ' ';
+    text += FloatToStrFixed(GainFactor(settings, chRight, band), kFactorDecimals);
+    text += "\r\n";
+  }
+  return text;
+}
+
+void SaveEqualizerFile(const TBandSettings& settings, const std::string& fileName) {
+  SaveFileSafely(fileName, EqualizerFileText(settings));
+}
+
+void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source) {
+  TLineReader reader(source);
+  std::string_view line;
+  for (int band = 1; band <= TBandSettings::BandCount && reader.ReadLine(line);) {
+    if (!line.empty() && line.front() == '#') {
+      continue;
+    }
+    // The left factor ends at the first blank; everything after it, further blanks included,
+    // is the right factor. A line without a blank has an empty left factor.
+    const std::size_t blank = line.find(' ');
+    const std::string_view left =
+        blank == std::string_view::npos ? std::string_view() : line.substr(0, blank);
+    const std::string_view right = blank == std::string_view::npos ? line : line.substr(blank + 1);
+    // Both conversions come first, so that a line that fails changes nothing.
+    const double leftFactor = StrToFloat(left);
+    const double rightFactor = StrToFloat(right);
+    ApplyFactor(settings, chLeft, band, leftFactor);
+    ApplyFactor(settings, chRight, band, rightFactor);
+    ++band;
+  }
+}
+
+void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName) {
+  TFileSource source(fileName);
+  LoadEqualizerFrom(settings, source);
+}
