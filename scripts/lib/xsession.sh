@@ -1,0 +1,135 @@
+# shellcheck shell=bash
+# A private X session for tests and benchmarks: Xvfb on a free display, optionally the openbox
+# window manager, DISPLAY and XAUTHORITY exported, everything stopped by PID when the script ends.
+#
+# Sourced:
+#   source scripts/lib/xsession.sh
+#   xsession_start            # Xvfb + openbox
+#   xsession_start --no-wm    # Xvfb alone: top-level windows stay direct children of the root
+#   ... DISPLAY is set; the session is stopped when the script exits (see cleanup.sh) ...
+#
+# Run as a command, like xvfb-run:
+#   scripts/lib/xsession.sh [--no-wm] -- command [args...]
+#
+# The display number comes from Xvfb itself (-displayfd), so parallel sessions never collide and
+# no number is guessed. Access needs a fresh cookie, so other users' clients cannot connect.
+# Failing to start is an error, never a reason to skip: callers get a non-zero status and the
+# server's log on stderr.
+
+_xsession_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=cleanup.sh
+source "$_xsession_lib_dir/cleanup.sh"
+
+XSESSION_SCREEN="${XSESSION_SCREEN:-1280x1024x24}"
+XSESSION_TIMEOUT="${XSESSION_TIMEOUT:-20}" # seconds to wait for the server and the manager
+
+_xsession_fail() {
+  echo "xsession: $*" >&2
+  local log
+  for log in "$XSESSION_DIR"/*.log; do
+    [ -s "$log" ] || continue
+    echo "---- $(basename "$log") ----" >&2
+    tail -n 30 "$log" >&2
+  done
+  return 1
+}
+
+# Starts the session and exports DISPLAY and XAUTHORITY. Sets XSESSION_DIR (scratch space that
+# lives as long as the session), XVFB_PID and, with a window manager, WM_PID.
+xsession_start() {
+  local with_wm=1
+  case "${1:-}" in
+    --no-wm) with_wm=0 ;;
+    "") ;;
+    *)
+      echo "xsession_start: unknown option $1" >&2
+      return 2
+      ;;
+  esac
+  local tool
+  for tool in Xvfb xauth xprop; do
+    command -v "$tool" >/dev/null || {
+      echo "xsession: $tool is not installed (run ./scripts/deps)" >&2
+      return 1
+    }
+  done
+  if [ "$with_wm" = 1 ] && ! command -v openbox >/dev/null; then
+    echo "xsession: openbox is not installed (run ./scripts/deps)" >&2
+    return 1
+  fi
+
+  XSESSION_DIR="$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")"
+  cleanup_push "rm -rf '$XSESSION_DIR'"
+
+  # The server reads every cookie in its -auth file whatever display it names, so the cookie can
+  # be put there before the display number is known; clients get it under the real number below.
+  local cookie
+  cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+  local auth="$XSESSION_DIR/Xauthority"
+  : >"$auth"
+  xauth -q -f "$auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || _xsession_fail "xauth failed" || return 1
+
+  local displayfile="$XSESSION_DIR/display"
+  : >"$displayfile"
+  Xvfb -displayfd 3 -screen 0 "$XSESSION_SCREEN" -nolisten tcp -auth "$auth" -noreset \
+    3>"$displayfile" >"$XSESSION_DIR/xvfb.log" 2>&1 </dev/null &
+  XVFB_PID=$!
+  cleanup_push "stop_pid $XVFB_PID"
+
+  # Xvfb writes the display number once it accepts connections.
+  local i number=""
+  for ((i = 0; i < XSESSION_TIMEOUT * 20; i++)); do
+    number="$(tr -dc 0-9 <"$displayfile")"
+    [ -n "$number" ] && break
+    _pid_gone "$XVFB_PID" && break
+    sleep 0.05
+  done
+  [ -n "$number" ] || _xsession_fail "Xvfb did not start" || return 1
+
+  export DISPLAY=":$number"
+  export XAUTHORITY="$auth"
+  xauth -q -f "$auth" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" ||
+    _xsession_fail "xauth failed" || return 1
+  xprop -root >/dev/null 2>&1 || _xsession_fail "cannot connect to Xvfb on $DISPLAY" || return 1
+
+  WM_PID=""
+  if [ "$with_wm" = 1 ]; then
+    # An empty config home keeps the user's own openbox settings out; the system's defaults
+    # apply (Alt+F4 closes, windows get a title bar).
+    XDG_CONFIG_HOME="$XSESSION_DIR/config" openbox --sm-disable \
+      >"$XSESSION_DIR/openbox.log" 2>&1 </dev/null &
+    WM_PID=$!
+    cleanup_push "stop_pid $WM_PID"
+    # The manager is ready once it has announced itself on the root window.
+    for ((i = 0; i < XSESSION_TIMEOUT * 20; i++)); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      _pid_gone "$WM_PID" && break
+      sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+      _xsession_fail "openbox did not start on $DISPLAY" || return 1
+  fi
+  return 0
+}
+
+# Run as a command: start a session, run the command in it, return its status.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  wm_option=""
+  while [ "$#" -gt 0 ]; do
+    case "$1" in
+      --no-wm) wm_option=--no-wm ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+    shift
+  done
+  if [ "$#" -eq 0 ]; then
+    echo "usage: $0 [--no-wm] -- command [args...]" >&2
+    exit 2
+  fi
+  xsession_start $wm_option
+  status=0
+  "$@" || status=$?
+  exit "$status"
+fi
