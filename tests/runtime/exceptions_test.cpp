@@ -35,8 +35,10 @@ TEST(FormatAddress, DollarAndEightUpperCaseDigits) {
   const struct {
     std::uint32_t address;
     const char* text;
-  } cases[] = {
-      {0, "$00000000"}, {0xABCDEFu, "$00ABCDEF"}, {0xFFFFFFFFu, "$FFFFFFFF"}, {0x1234u, "$00001234"}};
+  } cases[] = {{0, "$00000000"},
+               {0xABCDEFu, "$00ABCDEF"},
+               {0xFFFFFFFFu, "$FFFFFFFF"},
+               {0x1234u, "$00001234"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FormatAddress(c.address), c.text);
   }
