@@ -1,0 +1,233 @@
+# shellcheck shell=bash
+# End-to-end test harness: drives the real program binary in a private X server with a window
+# manager, the way a user would, through xdotool, wmctrl and the X tools.
+#
+# A test script defines one function per case, named case_<name>, sources this file and ends with
+#   e2e_main "$@"
+# CTest runs it as `bash script.sh <program binary> <case name>`; every case gets its own X
+# session, and every process a case starts is stopped by PID when it ends, pass or fail.
+#
+# Helpers, all failing the case with a message when they cannot do their job. Those that print
+# their result are meant for `wid=$(e2e_wait_window ...)`: with `set -e` a failure inside still
+# ends the case (but not with `local wid=$(...)`, which hides the status).
+#   e2e_start_program [VAR=value...]  start the program in a fresh empty folder with a fresh HOME;
+#                                     sets PROGRAM_PID, PROGRAM_WORK, PROGRAM_HOME, PROGRAM_LOG
+#   e2e_wait_window TITLE [SECONDS]   print the id of the program's visible window with this title
+#   e2e_wait_no_window TITLE [SECONDS]  wait until the program shows no window with this title
+#   e2e_client_size WID               print the client area as WIDTHxHEIGHT
+#   e2e_size_hints WID                print "min WxH max WxH" from WM_NORMAL_HINTS
+#   e2e_activate WID                  raise and focus a window and wait until it has the focus
+#   e2e_keys WID KEY...               focus the window and press keys (xdotool key names)
+#   e2e_type_into_dialog WID TEXT     replace the text of the focused field of a dialog, then Enter
+#   e2e_click WID X Y                 left click at X,Y of a window's client area
+#   e2e_close_window WID              ask the window manager to close the window (WM_DELETE_WINDOW)
+#   e2e_wait_exit [SECONDS]           wait for the program to end; sets PROGRAM_STATUS to its
+#                                     exit code (call it directly, not in $(...): only this shell
+#                                     can reap the program)
+#   e2e_files_in DIR                  list the files under DIR, one a line (empty: none)
+#   e2e_use_locale NAME               make a glibc locale available to programs started afterwards
+#   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
+
+set -euo pipefail
+
+_e2e_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/xsession.sh
+source "$_e2e_root/scripts/lib/xsession.sh"
+
+E2E_TIMEOUT="${E2E_TIMEOUT:-20}" # seconds for a window to appear or the program to end
+PROGRAM_PID=""
+_e2e_case=""
+_e2e_run=0
+
+e2e_fail() {
+  echo "FAIL [$_e2e_case]: $*" >&2
+  _e2e_dump_program_log
+  exit 1
+}
+
+e2e_expect_eq() {
+  local what="$1" expected="$2" actual="$3"
+  [ "$expected" = "$actual" ] || e2e_fail "$what: expected '$expected', got '$actual'"
+}
+
+_e2e_dump_program_log() {
+  if [ -n "${PROGRAM_LOG:-}" ] && [ -s "$PROGRAM_LOG" ]; then
+    echo "---- program output ----" >&2
+    tail -n 40 "$PROGRAM_LOG" >&2
+  fi
+}
+
+_e2e_require_tools() {
+  local tool
+  for tool in xdotool xwininfo xprop wmctrl; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
+  done
+}
+
+# Starts the program as a user would, with nothing of the caller's desktop leaking in: an empty
+# working folder, an empty HOME (so settings and caches would land where the test sees them), the
+# plain C.UTF-8 locale and the X platform. Arguments are extra VAR=value settings, e.g. LC_ALL=...
+e2e_start_program() {
+  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
+    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
+  fi
+  _e2e_run=$((_e2e_run + 1))
+  PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
+  PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
+  PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
+  local runtime="$XSESSION_DIR/run$_e2e_run/runtime"
+  mkdir -p "$PROGRAM_WORK" "$PROGRAM_HOME" "$runtime"
+  chmod 700 "$runtime"
+
+  local env_settings=(
+    -u LC_ALL -u LC_NUMERIC -u LC_MESSAGES -u LANGUAGE
+    -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u SESSION_MANAGER
+    HOME="$PROGRAM_HOME" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+  )
+  [ -n "${_e2e_locpath:-}" ] && env_settings+=(LOCPATH="$_e2e_locpath")
+  (cd "$PROGRAM_WORK" && exec env "${env_settings[@]}" "$@" "$E2E_PROGRAM") \
+    >"$PROGRAM_LOG" 2>&1 </dev/null &
+  PROGRAM_PID=$!
+  cleanup_push "stop_pid $PROGRAM_PID"
+}
+
+_e2e_pid_alive() {
+  ! _pid_gone "$1"
+}
+
+_e2e_regex_escape() {
+  printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'
+}
+
+_e2e_find_window() {
+  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$(_e2e_regex_escape "$1")\$" \
+    2>/dev/null | head -n 1
+}
+
+e2e_wait_window() {
+  local title="$1" timeout="${2:-$E2E_TIMEOUT}" wid="" i
+  for ((i = 0; i < timeout * 10; i++)); do
+    wid="$(_e2e_find_window "$title")"
+    [ -n "$wid" ] && break
+    _e2e_pid_alive "$PROGRAM_PID" || e2e_fail "the program ended while waiting for '$title'"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || e2e_fail "no window '$title' within ${timeout}s; windows: $(_e2e_window_titles)"
+  echo "$wid"
+}
+
+e2e_wait_no_window() {
+  local title="$1" timeout="${2:-$E2E_TIMEOUT}" i
+  for ((i = 0; i < timeout * 10; i++)); do
+    [ -z "$(_e2e_find_window "$title")" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window '$title' still shown after ${timeout}s"
+}
+
+# The titles of the program's visible windows, for failure messages.
+_e2e_window_titles() {
+  local wid titles=()
+  for wid in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '' 2>/dev/null); do
+    titles+=("'$(xdotool getwindowname "$wid" 2>/dev/null)'")
+  done
+  echo "${titles[*]:-none}"
+}
+
+e2e_client_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'
+}
+
+e2e_size_hints() {
+  xprop -id "$1" WM_NORMAL_HINTS | awk '
+    /minimum size:/ { min = $(NF - 2) "x" $NF }
+    /maximum size:/ { max = $(NF - 2) "x" $NF }
+    END { print "min " (min ? min : "none") " max " (max ? max : "none") }'
+}
+
+e2e_activate() {
+  local wid="$1" i
+  for ((i = 0; i < 50; i++)); do
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window $wid does not take the focus"
+}
+
+e2e_keys() {
+  local wid="$1"
+  shift
+  e2e_activate "$wid"
+  xdotool key --clearmodifiers --delay 30 "$@"
+}
+
+e2e_type_into_dialog() {
+  local wid="$1" text="$2"
+  e2e_activate "$wid"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --clearmodifiers --delay 10 -- "$text"
+  xdotool key --clearmodifiers Return
+}
+
+e2e_click() {
+  local wid="$1" x="$2" y="$3"
+  e2e_activate "$wid"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+}
+
+# Closing through the window manager is what the title bar's close button and Alt+F4 do: the
+# manager sends WM_DELETE_WINDOW and the program decides what to do with it. (xdotool windowclose
+# would destroy the window behind the program's back instead.)
+e2e_close_window() {
+  wmctrl -i -c "$1" || e2e_fail "wmctrl could not ask the window manager to close $1"
+}
+
+# shellcheck disable=SC2034 # PROGRAM_STATUS is read by the test scripts
+e2e_wait_exit() {
+  local timeout="${1:-$E2E_TIMEOUT}" i
+  for ((i = 0; i < timeout * 10; i++)); do
+    _e2e_pid_alive "$PROGRAM_PID" || break
+    sleep 0.1
+  done
+  _e2e_pid_alive "$PROGRAM_PID" &&
+    e2e_fail "the program still runs after ${timeout}s; its windows: $(_e2e_window_titles)"
+  PROGRAM_STATUS=0
+  wait "$PROGRAM_PID" || PROGRAM_STATUS=$?
+  PROGRAM_PID=""
+}
+
+e2e_files_in() {
+  (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | sort)
+}
+
+# Programs started afterwards can use this locale. A locale the system lacks is compiled from the
+# system's sources into the session's folder and found through LOCPATH, so nothing outside the test
+# changes.
+e2e_use_locale() {
+  local name="$1" normalized
+  normalized="${name/%.UTF-8/.utf8}" # how `locale -a` spells it
+  locale -a 2>/dev/null | grep -qx -e "$name" -e "$normalized" && return 0
+  local language="${name%%.*}" charset="${name#*.}"
+  _e2e_locpath="$XSESSION_DIR/locales"
+  mkdir -p "$_e2e_locpath"
+  [ -d "$_e2e_locpath/$name" ] && return 0
+  localedef -i "$language" -f "$charset" "$_e2e_locpath/$name" >"$XSESSION_DIR/localedef.log" 2>&1 ||
+    [ -f "$_e2e_locpath/$name/LC_NUMERIC" ] ||
+    e2e_fail "cannot make the locale $name: $(tail -n 3 "$XSESSION_DIR/localedef.log")"
+}
+
+e2e_main() {
+  if [ "$#" -ne 2 ]; then
+    echo "usage: $0 PROGRAM CASE" >&2
+    exit 2
+  fi
+  E2E_PROGRAM="$(realpath -- "$1")"
+  _e2e_case="$2"
+  [ -x "$E2E_PROGRAM" ] || e2e_fail "no program at $E2E_PROGRAM"
+  declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
+  _e2e_require_tools
+  xsession_start || e2e_fail "cannot start the X session"
+  "case_$_e2e_case"
+  echo "PASS [$_e2e_case]"
+}
