@@ -30,7 +30,8 @@
 
 set -euo pipefail
 
-_e2e_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+_e2e_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+_e2e_root="$(cd "$_e2e_dir/../.." && pwd)"
 # shellcheck source=SCRIPTDIR/../../scripts/lib/xsession.sh
 source "$_e2e_root/scripts/lib/xsession.sh"
 
@@ -83,6 +84,8 @@ e2e_start_program() {
     -u LC_ALL -u LC_NUMERIC -u LC_MESSAGES -u LANGUAGE
     -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u SESSION_MANAGER
     HOME="$PROGRAM_HOME" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+    # Sanitizer builds: leaks inside system libraries are not ours to fix (see the file).
+    LSAN_OPTIONS="suppressions=$_e2e_dir/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   )
   [ -n "${_e2e_locpath:-}" ] && env_settings+=(LOCPATH="$_e2e_locpath")
   (cd "$PROGRAM_WORK" && exec env "${env_settings[@]}" "$@" "$E2E_PROGRAM") \
