@@ -17,7 +17,7 @@
 # server's log on stderr.
 
 _xsession_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# shellcheck source=cleanup.sh
+# shellcheck source=SCRIPTDIR/cleanup.sh
 source "$_xsession_lib_dir/cleanup.sh"
 
 XSESSION_SCREEN="${XSESSION_SCREEN:-1280x1024x24}"
