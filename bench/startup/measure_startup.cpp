@@ -177,7 +177,7 @@ Sample measureOnce(Display* display, const Subject& subject, int timeoutSeconds)
 
   // The child's messages are kept aside and shown only if it fails.
   char logName[] = "/tmp/measure_startup.XXXXXX";
-  const int logFd = mkstemp(logName);
+  const int logFd = mkostemp(logName, O_CLOEXEC);
   if (logFd < 0)
     die("cannot create a temporary file");
   unlink(logName);
