@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPushButton>
+
+#include "components/control.h"
+
+// A push button; a click by mouse or keyboard raises OnClick.
+class TButton : public QPushButton, public TControl {
+  Q_OBJECT
+
+ public:
+  static constexpr std::string_view ClassNameOf = "TButton";
+  std::string_view ClassName() const override { return ClassNameOf; }
+
+  TButton(TComponent* AOwner, TWinControl* AParent);
+
+  TNotifyEvent OnClick;
+
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+
+  void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ private:
+  void UserClicked();
+};

@@ -1,0 +1,129 @@
+#include "components/control.h"
+
+#include <QFont>
+#include <QWidget>
+#include <algorithm>
+
+#include "components/property_value.h"
+#include "components/system_fonts.h"
+#include "runtime/exceptions.h"
+
+namespace {
+
+TColor ColorFromIdentifier(const std::string& name) {
+  if (name == "clDlgWindow")
+    return clDlgWindow;
+  if (name == "clBtnFace")
+    return clBtnFace;
+  if (name == "clWindow")
+    return clWindow;
+  throw Exception("Invalid property value");
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* AOwner, TWinControl* AParent, QWidget& widget, int defaultWidth,
+                   int defaultHeight)
+    : TComponent(AOwner),
+      widget_(widget),
+      parent_(AParent),
+      width_(defaultWidth),
+      height_(defaultHeight) {
+  if (parent_ != nullptr)
+    parent_->controls_.push_back(this);
+  ApplyBounds();
+}
+
+TControl::~TControl() {
+  if (parent_ != nullptr)
+    std::erase(parent_->controls_, this);
+}
+
+TWinControl::~TWinControl() {
+  // The toolkit deletes child widgets only after this part is gone; let them not look back.
+  for (TControl* control : controls_)
+    control->parent_ = nullptr;
+}
+
+void TControl::SetBounds(int left, int bottom, int width, int height) {
+  left_ = left;
+  bottom_ = bottom;
+  width_ = width;
+  height_ = height;
+  ApplyBounds();
+}
+
+void TControl::ApplyBounds() {
+  if (Loading())
+    return;
+  const int parentHeight = parent_ != nullptr ? parent_->ClientHeight() : 0;
+  widget_.setGeometry(left_, parentHeight - bottom_ - height_, width_, height_);
+}
+
+void TControl::SetColor(TColor value) {
+  color_ = value;
+  switch (value) {
+    case clDlgWindow:
+      widget_.setBackgroundRole(QPalette::Window);
+      break;
+    case clBtnFace:
+      widget_.setBackgroundRole(QPalette::Button);
+      break;
+    case clWindow:
+      widget_.setBackgroundRole(QPalette::Base);
+      break;
+  }
+}
+
+void TControl::SetName(std::string_view name) {
+  TComponent::SetName(name);
+  widget_.setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void TControl::SetProperty(std::string_view name, const TPropertyValue& value) {
+  if (name == "Left") {
+    SetLeft(value.AsInteger());
+  } else if (name == "Bottom") {
+    SetBottom(value.AsInteger());
+  } else if (name == "Width") {
+    SetWidth(value.AsInteger());
+  } else if (name == "Height") {
+    SetHeight(value.AsInteger());
+  } else if (name == "TabOrder") {
+    SetTabOrder(value.AsInteger());
+  } else if (name == "Color") {
+    SetColor(ColorFromIdentifier(value.AsIdentifier()));
+  } else if (name == "Font.Name") {
+    QFont font = widget_.font();
+    font.setFamilies(FontFamiliesFor(QString::fromStdString(value.AsString())));
+    widget_.setFont(font);
+  } else if (name == "Font.Size") {
+    const int points = value.AsInteger();
+    if (points <= 0)
+      throw Exception("Invalid property value");
+    QFont font = widget_.font();
+    font.setPointSize(points);
+    widget_.setFont(font);
+  } else {
+    TComponent::SetProperty(name, value);
+  }
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  ApplyBounds();
+}
+
+void TWinControl::AppendTabSequence(std::vector<QWidget*>& sequence) const {
+  std::vector<TControl*> ordered = controls_;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  for (const TControl* control : ordered) {
+    if (const auto* container = dynamic_cast<const TWinControl*>(control)) {
+      container->AppendTabSequence(sequence);
+    } else if ((control->Widget().focusPolicy() & Qt::TabFocus) != 0) {
+      sequence.push_back(&control->Widget());
+    }
+  }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <climits>
+#include <vector>
+
+#include "components/component.h"
+
+class QWidget;
+class TWinControl;
+
+// The system colours that a window description may name.
+enum TColor { clDlgWindow, clBtnFace, clWindow };
+
+// A visible component: a toolkit widget placed in its parent.
+//
+// Places are kept as the window descriptions give them: Left and Bottom are the lower-left
+// corner relative to the lower-left corner of the parent, y growing upwards. The toolkit
+// counts from the top, so the widget's top is the parent's client height minus Bottom minus
+// Height; a control therefore keeps its distance from the parent's bottom edge.
+class TControl : public TComponent {
+ public:
+  // widget is the control's own toolkit part, already constructed by the derived class.
+  TControl(TComponent* AOwner, TWinControl* AParent, QWidget& widget, int defaultWidth,
+           int defaultHeight);
+  ~TControl() override;
+
+  QWidget& Widget() const { return widget_; }
+  TWinControl* Parent() const { return parent_; }
+
+  int Left() const { return left_; }
+  int Bottom() const { return bottom_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int value) { SetBounds(value, bottom_, width_, height_); }
+  void SetBottom(int value) { SetBounds(left_, value, width_, height_); }
+  void SetWidth(int value) { SetBounds(left_, bottom_, value, height_); }
+  void SetHeight(int value) { SetBounds(left_, bottom_, width_, value); }
+  virtual void SetBounds(int left, int bottom, int width, int height);
+
+  // Position in the parent's Tab sequence; controls without one follow in creation order.
+  static constexpr int NoTabOrder = INT_MAX;
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int value) { tabOrder_ = value; }
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+
+  void SetName(std::string_view name) override;
+  void SetProperty(std::string_view name, const TPropertyValue& value) override;
+  void Loaded() override;
+
+ protected:
+  // Moves the widget to the stored place; does nothing while the description is read.
+  virtual void ApplyBounds();
+
+ private:
+  friend class TWinControl;
+
+  QWidget& widget_;
+  TWinControl* parent_;
+  int left_ = 0;
+  int bottom_ = 0;
+  int width_;
+  int height_;
+  int tabOrder_ = NoTabOrder;
+  TColor color_ = clDlgWindow;
+};
+
+// A control that holds other controls: the form and the group boxes.
+class TWinControl : public TControl {
+ public:
+  using TControl::TControl;
+  ~TWinControl() override;
+
+  // Height of the area in which the children's Bottom is counted.
+  virtual int ClientHeight() const { return Height(); }
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+ protected:
+  // Appends the widgets that take focus by Tab, depth first in Tab order.
+  void AppendTabSequence(std::vector<QWidget*>& sequence) const;
+
+ private:
+  friend class TControl;
+
+  std::vector<TControl*> controls_;
+};

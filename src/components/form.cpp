@@ -1,0 +1,148 @@
+#include "components/form.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QScreen>
+#include <algorithm>
+
+#include "components/form_reader.h"
+#include "components/property_value.h"
+#include "runtime/exceptions.h"
+
+TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {}
+
+TForm::~TForm() {
+  // The components refer to this form through their owner; they go while it is whole.
+  DestroyComponents();
+}
+
+void TForm::InitForm() {
+  const std::string_view description = Description();
+  if (!description.empty()) {
+    ReadFormDescription(*this, description);
+    CheckFieldsBound();
+  }
+  if (OnCreate)
+    OnCreate(this);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+  borderStyle_ = value;
+  ApplyBounds();
+}
+
+TNotifyEvent TForm::MethodEvent(std::string_view name) {
+  const auto methods = PublishedMethods();
+  const auto found = std::find_if(methods.begin(), methods.end(),
+                                  [name](const TPublishedMethod& m) { return m.Name == name; });
+  if (found == methods.end()) {
+    throw Exception("Method " + std::string(name) + " not found in " + std::string(ClassName()));
+  }
+  return [this, invoke = found->Invoke](TObject* Sender) { invoke(*this, Sender); };
+}
+
+void TForm::BindField(std::string_view name, TComponent* component) {
+  const auto fields = PublishedFields();
+  const auto found = std::find_if(fields.begin(), fields.end(),
+                                  [name](const TPublishedField& f) { return f.Name == name; });
+  if (found != fields.end() && !found->Assign(*this, component)) {
+    throw Exception("Field " + std::string(name) + " of " + std::string(ClassName()) +
+                    " is not of class " + std::string(component->ClassName()));
+  }
+}
+
+void TForm::CheckFieldsBound() const {
+  for (const TPublishedField& field : PublishedFields()) {
+    if (!field.Assigned(*this)) {
+      throw Exception("Component " + std::string(field.Name) + " of " + std::string(ClassName()) +
+                      " is missing from its description");
+    }
+  }
+}
+
+void TForm::SetProperty(std::string_view name, const TPropertyValue& value) {
+  if (name == "Caption") {
+    SetCaption(QString::fromStdString(value.AsString()));
+  } else if (name == "ClientWidth") {
+    SetWidth(value.AsInteger());
+  } else if (name == "ClientHeight") {
+    SetHeight(value.AsInteger());
+  } else if (name == "BorderStyle") {
+    const std::string& style = value.AsIdentifier();
+    if (style == "bsSizeable") {
+      SetBorderStyle(bsSizeable);
+    } else if (style == "bsDialog") {
+      SetBorderStyle(bsDialog);
+    } else {
+      throw Exception("Invalid property value");
+    }
+  } else if (name == "Icon") {
+    setWindowIcon(QIcon(QString::fromStdString(value.AsString())));
+  } else if (name == "OnCreate") {
+    OnCreate = value.AsEvent();
+  } else if (name == "Width" || name == "Height") {
+    // The frame's size is the window manager's; a form stores its client size.
+    TComponent::SetProperty(name, value);
+  } else {
+    TWinControl::SetProperty(name, value);
+  }
+}
+
+void TForm::Loaded() {
+  TWinControl::Loaded();
+  ApplyTabOrder();
+}
+
+void TForm::ApplyTabOrder() {
+  std::vector<QWidget*> sequence;
+  AppendTabSequence(sequence);
+  for (std::size_t i = 1; i < sequence.size(); ++i) {
+    QWidget::setTabOrder(sequence[i - 1], sequence[i]);
+  }
+}
+
+void TForm::ApplyBounds() {
+  if (Loading())
+    return;
+  if (borderStyle_ == bsDialog) {
+    setFixedSize(Width(), Height());
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(Width(), Height());
+  }
+  PlaceFrame();
+}
+
+void TForm::PlaceFrame() {
+  const QScreen* display = screen();
+  if (display == nullptr)
+    return;
+  const QRect area = display->geometry();
+  // Before the window manager has framed the window, frameGeometry() is the client area; the
+  // placement is redone once the frame is known (event()).
+  const int frameHeight = frameGeometry().height();
+  move(area.left() + Left(), area.top() + area.height() - Bottom() - frameHeight);
+}
+
+bool TForm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+      framePlacementPending_ = true;
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (framePlacementPending_ && frameGeometry() != geometry()) {
+        framePlacementPending_ = false;
+        PlaceFrame();
+      }
+      break;
+    case QEvent::WindowActivate:
+      framePlacementPending_ = false;
+      break;
+    default:
+      break;
+  }
+  return handled;
+}

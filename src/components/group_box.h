@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include "components/control.h"
+
+// A framed, captioned area that holds controls; it takes no focus itself.
+class TGroupBox : public QGroupBox, public TWinControl {
+  Q_OBJECT
+
+ public:
+  static constexpr std::string_view ClassNameOf = "TGroupBox";
+  std::string_view ClassName() const override { return ClassNameOf; }
+
+  TGroupBox(TComponent* AOwner, TWinControl* AParent);
+
+  QString Caption() const { return title(); }
+  void SetCaption(const QString& value) { setTitle(value); }
+
+  void SetProperty(std::string_view name, const TPropertyValue& value) override;
+};

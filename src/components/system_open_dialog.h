@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "components/component.h"
+
+class QFileDialog;
+
+// The system's file dialog as a non-visual component of a form. It keeps its settings and the
+// last confirmed path between runs; the toolkit's dialog is made only when first needed,
+// because building one costs more than the whole rest of the window.
+class TSystemOpenDialog : public TComponent {
+ public:
+  static constexpr std::string_view ClassNameOf = "TSystemOpenDialog";
+  std::string_view ClassName() const override { return ClassNameOf; }
+
+  explicit TSystemOpenDialog(TComponent* AOwner);
+  ~TSystemOpenDialog() override;
+
+  // Pairs of description and file name pattern, all separated by "|": "DAT|*.dat|All|*".
+  const QString& Filter() const { return filter_; }
+  void SetFilter(const QString& value) { filter_ = value; }
+  // 1-based index of the preselected pair.
+  int FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(int value) { filterIndex_ = value; }
+  const QString& DefaultExt() const { return defaultExt_; }
+  void SetDefaultExt(const QString& value) { defaultExt_ = value; }
+  // The full path shown when the dialog opens and confirmed when it closes.
+  const QString& FileName() const { return fileName_; }
+  void SetFileName(const QString& value) { fileName_ = value; }
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& value) { title_ = value; }
+
+  // Shows the dialog and waits. True, with FileName set to the chosen path, when the user
+  // confirmed a file; false, with FileName as it was, when the user cancelled.
+  bool Execute();
+
+  // The toolkit's dialog, made on first use and set up from the current settings.
+  QFileDialog& PreparedDialog();
+
+  void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ private:
+  QString filter_;
+  int filterIndex_ = 1;
+  QString defaultExt_;
+  QString fileName_;
+  QString title_;
+  std::unique_ptr<QFileDialog> dialog_;
+};
+
+// The toolkit's name filters for a Filter text: "DAT|*.dat|All|*" gives "DAT (*.dat)" and
+// "All (*)". A description without a pattern is dropped.
+QStringList NameFiltersFromFilter(const QString& filter);
