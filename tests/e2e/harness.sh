@@ -24,6 +24,7 @@
 #   e2e_wait_exit [SECONDS]           wait for the program to end; sets PROGRAM_STATUS to its
 #                                     exit code (call it directly, not in $(...): only this shell
 #                                     can reap the program)
+#   e2e_wait_file PATH [SECONDS]      wait until the program has written a new file at PATH
 #   e2e_files_in DIR                  list the files under DIR, one a line (empty: none)
 #   e2e_use_locale NAME               make a glibc locale available to programs started afterwards
 #   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
@@ -198,6 +199,17 @@ e2e_wait_exit() {
   PROGRAM_STATUS=0
   wait "$PROGRAM_PID" || PROGRAM_STATUS=$?
   PROGRAM_PID=""
+}
+
+# The program replaces a file by renaming a finished temporary one into place, so a file that
+# exists under its final name is complete.
+e2e_wait_file() {
+  local path="$1" timeout="${2:-$E2E_TIMEOUT}" i
+  for ((i = 0; i < timeout * 10; i++)); do
+    [ -f "$path" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "no file $path after ${timeout}s; the folder holds: $(e2e_files_in "$(dirname "$path")")"
 }
 
 e2e_files_in() {
