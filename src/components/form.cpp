@@ -130,9 +130,11 @@ bool TForm::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
       framePlacementPending_ = true;
-      break;
+      [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
+      // Some platforms know the frame as soon as the window exists, others only once the
+      // window manager has put its frame around it, which comes back as a move.
       if (framePlacementPending_ && frameGeometry() != geometry()) {
         framePlacementPending_ = false;
         PlaceFrame();
