@@ -30,7 +30,14 @@ class TLineReader {
   // at the end of the file. Lets EInOutError of the source pass.
   bool ReadLine(std::string_view& line);
 
+  // Passes over lines that begin with `mark`, as calling ReadLine and dropping them would, but
+  // sixty-four bytes at a time, so that a file of millions of short comment lines costs no more
+  // than one long line. It may stop early, before such a line (at a Ctrl-Z, a line longer than
+  // the block, or the end of the buffer); ReadLine then returns it as usual.
+  void SkipLinesStartingWith(char mark);
+
  private:
+  bool ReadLineSlowly(std::string_view& line);
   bool Available() const { return pos_ != end_; }
   bool Fill();
   void SkipRestOfLine();

@@ -64,9 +64,13 @@ void SaveEqualizerFile(const TBandSettings& settings, const std::string& fileNam
 void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source) {
   TLineReader reader(source);
   std::string_view line;
-  for (int band = 1; band <= TBandSettings::BandCount && reader.ReadLine(line);) {
+  for (int band = 1; band <= TBandSettings::BandCount;) {
+    reader.SkipLinesStartingWith('#');
+    if (!reader.ReadLine(line)) {
+      break;
+    }
     if (!line.empty() && line.front() == '#') {
-      continue;
+      continue;  // a comment line that the fast skipping left to ReadLine
     }
     // The left factor ends at the first blank; everything after it, further blanks included,
     // is the right factor. A line without a blank has an empty left factor.

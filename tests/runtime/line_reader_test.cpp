@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +102,65 @@ TEST(LineReader, SplitsBytesIntoLines) {
       EXPECT_EQ(LinesOf(c.bytes, feed.chunk, feed.bufferSize), c.lines)
           << "bytes " << Printable(c.bytes) << ", chunk " << feed.chunk << ", buffer "
           << feed.bufferSize;
+    }
+  }
+}
+
+namespace {
+
+// The lines a caller gets when it drops those that begin with "#": by ReadLine alone, or with
+// SkipLinesStartingWith before each ReadLine.
+std::vector<std::string> NonCommentLines(const std::string& bytes, bool skipFast, std::size_t chunk,
+                                         std::size_t bufferSize) {
+  TMemorySource source(bytes, chunk);
+  TLineReader reader(source, bufferSize);
+  std::vector<std::string> lines;
+  std::string_view line;
+  for (;;) {
+    if (skipFast) {
+      reader.SkipLinesStartingWith('#');
+    }
+    if (!reader.ReadLine(line)) {
+      return lines;
+    }
+    if (line.empty() || line.front() != '#') {
+      lines.emplace_back(line);
+    }
+  }
+}
+
+}  // namespace
+
+// Comment lines are skipped in blocks of 64 bytes, where every line start, every CR LF pair and
+// every Ctrl-Z can fall anywhere in the block or across its edge. Many short random files of
+// mostly comment marks and line ends put them everywhere; skipping must change nothing.
+TEST(LineReader, SkippingCommentLinesInBlocksChangesNoOtherLine) {
+  const std::string alphabet =
+      "####\r\r\n\n\n\x1a"
+      "a ";
+  std::uint32_t state = 12345;  // a fixed linear congruential sequence: the same files every run
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int file = 0; file < 3000; ++file) {
+    std::string bytes = "#";
+    const std::size_t length = 60 + next() % 600;
+    const bool withCtrlZ = file % 4 == 0;
+    while (bytes.size() < length) {
+      const char c = alphabet[next() % alphabet.size()];
+      if (c != '\x1a' || (withCtrlZ && next() % 3 == 0)) {
+        bytes += c;
+      }
+    }
+    if (file % 10 == 0) {
+      bytes.insert(next() % bytes.size(), std::string(300, 'y'));  // a line over 255 characters
+    }
+    for (const auto& [chunk, bufferSize] :
+         {std::pair<std::size_t, std::size_t>{SIZE_MAX, 65536}, {SIZE_MAX, 100}, {7, 200}}) {
+      ASSERT_EQ(NonCommentLines(bytes, true, chunk, bufferSize),
+                NonCommentLines(bytes, false, chunk, bufferSize))
+          << "bytes " << Printable(bytes) << ", chunk " << chunk << ", buffer " << bufferSize;
     }
   }
 }
