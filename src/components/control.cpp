@@ -54,10 +54,10 @@ void TControl::SetBounds(int left, int bottom, int width, int height) {
 }
 
 void TControl::ApplyBounds() {
-  if (Loading())
+  // A control without a parent is a window; TForm places it on the screen itself.
+  if (Loading() || parent_ == nullptr)
     return;
-  const int parentHeight = parent_ != nullptr ? parent_->ClientHeight() : 0;
-  widget_.setGeometry(left_, parentHeight - bottom_ - height_, width_, height_);
+  widget_.setGeometry(left_, parent_->ClientHeight() - bottom_ - height_, width_, height_);
 }
 
 void TControl::SetColor(TColor value) {

@@ -18,6 +18,11 @@ namespace {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
+TForm1::~TForm1() {
+  if (Form1 == this)
+    Form1 = nullptr;
+}
+
 std::string_view TForm1::Description() const {
   return Form1Description;
 }

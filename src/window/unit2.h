@@ -24,6 +24,7 @@ class TForm1 : public TForm {
   std::string_view ClassName() const override { return ClassNameOf; }
 
   explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
 
   // Published fields, one per component, in the order in which the class has always declared
   // them.

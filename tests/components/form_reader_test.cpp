@@ -102,15 +102,14 @@ class FormReaderTest : public QObject {
                  "end\n")
           .arg(QString::fromLatin1(line));
     };
-    QTest::newRow("unknown class")
-        << QStringLiteral(
-               "object Form: TTestForm\n"
-               "  object Group1: TGroupBox\n"
-               "    object Extra: TNoSuchClass\n"
-               "    end\n"
-               "  end\n"
-               "end\n")
-        << "line 3: class TNoSuchClass not found";
+    QTest::newRow("unknown class") << QStringLiteral(
+                                          "object Form: TTestForm\n"
+                                          "  object Group1: TGroupBox\n"
+                                          "    object Extra: TNoSuchClass\n"
+                                          "    end\n"
+                                          "  end\n"
+                                          "end\n")
+                                   << "line 3: class TNoSuchClass not found";
     QTest::newRow("unknown property")
         << inButton("Colour = clDlgWindow")
         << "Error reading Button1.Colour: Property Colour does not exist";
