@@ -46,6 +46,9 @@ TEST(FileSource, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
     const std::string path = dir.File(c.name);
     c.make(path);
     const Unprivileged asNobody;
+    if (c.reason == std::string("Permission denied") && !Unprivileged::Enforced()) {
+      continue;
+    }
     try {
       TFileSource source(path);
       ADD_FAILURE() << c.name << " was opened";

@@ -170,6 +170,9 @@ TEST(SaveFileSafely, FailureLeavesTheOldFileUntouchedAndNoTemporaryFile) {
     const std::vector<std::string> namesBefore = dir.Names();
     {
       const Unprivileged asNobody;
+      if (c.reason == std::string("Permission denied") && !Unprivileged::Enforced()) {
+        continue;
+      }
       EXPECT_EQ(SaveError(path), "Cannot save '" + path + "': " + c.reason);
     }
     EXPECT_EQ(ReadBytes(dir.File("eq.dat")), kOld);
