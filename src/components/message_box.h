@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+// The system's message boxes. They belong to the desktop, not to a window, and run their own
+// modal loop until they are answered.
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+enum TMsgDlgBtn { mbOK, mbYes, mbNo };
+enum TModalResult { mrNone, mrOK, mrYes, mrNo };
+
+struct TMessageBoxRequest {
+  std::string Text;  // line breaks as CR LF
+  std::string Caption;
+  TMsgDlgType Type = mtInformation;
+  std::initializer_list<TMsgDlgBtn> Buttons = {mbOK};
+  TMsgDlgBtn DefaultButton = mbOK;
+};
+
+// Shows the box and waits for the answer. Escape, or closing the box, answers No where there is
+// a No button and OK otherwise; a box that cannot be shown answers mrNone.
+TModalResult MessageBox(const TMessageBoxRequest& request);
+
+// Tests answer boxes without showing them: while set, MessageBox hands every request to it
+// instead and returns its answer.
+using TMessageBoxHook = std::function<TModalResult(const TMessageBoxRequest&)>;
+void SetMessageBoxHook(TMessageBoxHook hook);
