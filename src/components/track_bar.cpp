@@ -1,8 +1,22 @@
 #include "components/track_bar.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+#include <algorithm>
+
 #include "components/event_dispatch.h"
 #include "components/property_value.h"
 #include "runtime/exceptions.h"
+
+namespace {
+
+constexpr int kWheelNotch = 120;  // QWheelEvent::angleDelta() of one notch
+
+}  // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
     : QSlider(Qt::Horizontal, AParent != nullptr ? &AParent->Widget() : nullptr),
@@ -12,6 +26,9 @@ TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
   setPageStep(5);
   setTickInterval(1);
   setTickPosition(QSlider::TicksBelow);  // the right-hand side when vertical
+  // Tab reaches the slider; a press takes the focus only with the primary button, which
+  // mousePressEvent sees to, so the toolkit must not give it for every button.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 template <class Change>
@@ -44,10 +61,171 @@ void TTrackBar::SetOrientation(TTrackBarOrientation value) {
   setOrientation(value == trVertical ? Qt::Vertical : Qt::Horizontal);
 }
 
+// Every change of the value that the program did not make is the user's: the input handlers
+// below, and assistive technology setting the value through the toolkit's accessibility.
 void TTrackBar::sliderChange(SliderChange change) {
   QSlider::sliderChange(change);
   if (change == SliderValueChange && !programChanging_)
     DispatchEvent(OnChange, this);
+}
+
+void TTrackBar::UserMoveBy(int delta) {
+  const int target = std::clamp(value() + delta, minimum(), maximum());
+  if (target != value())
+    setValue(target);
+}
+
+QRect TTrackBar::ThumbRect() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+int TTrackBar::AlongAxis(QPoint point) const {
+  return orientation() == Qt::Horizontal ? point.x() : point.y();
+}
+
+int TTrackBar::DirectionToward(QPoint point) const {
+  const QRect thumb = ThumbRect();
+  const int at = AlongAxis(point);
+  const int thumbStart = orientation() == Qt::Horizontal ? thumb.left() : thumb.top();
+  const int thumbEnd = orientation() == Qt::Horizontal ? thumb.right() : thumb.bottom();
+  if (at >= thumbStart && at <= thumbEnd)
+    return 0;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  // upsideDown: the maximum lies at the start of the axis (the top of a vertical slider).
+  const bool beforeThumb = at < thumbStart;
+  return beforeThumb == option.upsideDown ? 1 : -1;
+}
+
+int TTrackBar::PositionAtThumbStart(int pixel) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const int thumbLength = horizontal ? thumb.width() : thumb.height();
+  const int first = horizontal ? groove.x() : groove.y();
+  const int last = (horizontal ? groove.right() : groove.bottom()) - thumbLength + 1;
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), pixel - first, last - first,
+                                         option.upsideDown);
+}
+
+void TTrackBar::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || press_ != TPress::None || maximum() == minimum())
+    return;
+  setFocus(Qt::MouseFocusReason);
+  pressPoint_ = pointer_ = event->position().toPoint();
+  pointerMoved_ = false;
+  const int direction = DirectionToward(pressPoint_);
+  if (direction == 0) {
+    press_ = TPress::Thumb;
+    const QRect thumb = ThumbRect();
+    thumbGrabOffset_ =
+        AlongAxis(pressPoint_) - (orientation() == Qt::Horizontal ? thumb.left() : thumb.top());
+  } else {
+    press_ = TPress::Track;
+    clickDirection_ = direction;
+    holdStepped_ = false;
+    holdTimer_.start(HoldInterval, Qt::PreciseTimer, this);
+  }
+}
+
+void TTrackBar::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (press_ == TPress::None)
+    return;
+  pointer_ = event->position().toPoint();
+  if ((pointer_ - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
+    pointerMoved_ = true;
+  if (press_ == TPress::Thumb) {
+    const int target = PositionAtThumbStart(AlongAxis(pointer_) - thumbGrabOffset_);
+    UserMoveBy(target - value());
+  }
+}
+
+void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || press_ == TPress::None)
+    return;
+  const TPress ended = press_;
+  const bool clicked = ended == TPress::Track && !holdStepped_ && !pointerMoved_;
+  EndPress();
+  if (ended == TPress::Thumb) {
+    // Letting go of the thumb is reported even though the position stays: whoever follows the
+    // slider learns that the drag is over.
+    DispatchEvent(OnChange, this);
+  } else if (clicked) {
+    UserMoveBy(clickDirection_ * pageStep());
+  }
+}
+
+void TTrackBar::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != holdTimer_.timerId()) {
+    QSlider::timerEvent(event);
+    return;
+  }
+  holdStepped_ = true;
+  UserMoveBy(DirectionToward(pointer_) * singleStep());
+}
+
+void TTrackBar::EndPress() {
+  press_ = TPress::None;
+  holdTimer_.stop();
+}
+
+void TTrackBar::hideEvent(QHideEvent* event) {
+  // A hidden slider receives no release; a press must not outlive it.
+  EndPress();
+  QSlider::hideEvent(event);
+}
+
+void TTrackBar::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    event->ignore();  // left to shortcuts and to the window
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Up:
+      UserMoveBy(singleStep());
+      break;
+    case Qt::Key_Down:
+      UserMoveBy(-singleStep());
+      break;
+    case Qt::Key_PageUp:
+      UserMoveBy(pageStep());
+      break;
+    case Qt::Key_PageDown:
+      UserMoveBy(-pageStep());
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      break;  // taken, so that they do not move the focus either
+    default:
+      event->ignore();
+      return;
+  }
+  event->accept();
+}
+
+void TTrackBar::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  int delta = std::abs(angle.x()) > std::abs(angle.y()) ? -angle.x() : angle.y();
+  if (event->inverted())
+    delta = -delta;
+  // Fine-grained wheels and touchpads send parts of a notch; they add up to whole steps.
+  wheelRemainder_ += delta;
+  const int notches = wheelRemainder_ / kWheelNotch;
+  wheelRemainder_ -= notches * kWheelNotch;
+  for (int i = 0; i < std::abs(notches); ++i)
+    UserMoveBy(notches > 0 ? singleStep() : -singleStep());
 }
 
 void TTrackBar::SetProperty(std::string_view name, const TPropertyValue& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QSlider>
 
 #include "components/control.h"
@@ -9,16 +10,28 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // A slider with a tick mark at every position, on the right of a vertical slider (below a
 // horizontal one). A vertical slider has its maximum at the top.
 //
-// OnChange is raised, with the new position readable, each time the position really changes.
-// A change made by the program (SetPosition, SetMin, SetMax) raises it directly from here,
-// so that a failure in the handler reaches the caller; a change made by the user raises it
-// through the event dispatch.
+// OnChange is raised, with the new position readable, each time the position really changes,
+// and once more when the user lets go of the thumb. A change made by the program (SetPosition,
+// SetMin, SetMax) raises it directly from here, so that a failure in the handler reaches the
+// caller; a change made by the user raises it through the event dispatch.
+//
+// Under the user's hand, with the primary button only (the others do nothing):
+// - press on the thumb: takes the focus; the thumb follows the pointer until the release;
+// - press on the track beside the thumb: takes the focus; while held, every HoldInterval the
+//   position moves by 1 toward the pointer, unless the pointer is level with the thumb;
+// - a click on the track (released before the first of those steps, without moving): the
+//   position moves by PageSize toward the click;
+// - Up/Down: +-LineSize; Page Up/Page Down: +-PageSize; Home, End, Left and Right: nothing;
+// - the wheel: LineSize per notch.
+// The toolkit's own slider answers some of these differently, so all of them are handled here.
 class TTrackBar : public QSlider, public TControl {
   Q_OBJECT
 
  public:
   static constexpr std::string_view ClassNameOf = "TTrackBar";
   std::string_view ClassName() const override { return ClassNameOf; }
+
+  static constexpr int HoldInterval = 400;  // milliseconds
 
   TTrackBar(TComponent* AOwner, TWinControl* AParent);
 
@@ -31,7 +44,7 @@ class TTrackBar : public QSlider, public TControl {
   void SetMin(int value);
   int Max() const { return maximum(); }
   void SetMax(int value);
-  // Step of an arrow key.
+  // Step of an arrow key and of a wheel notch.
   int LineSize() const { return singleStep(); }
   void SetLineSize(int value) { setSingleStep(value); }
   // Step of a page key or a click on the track.
@@ -40,15 +53,46 @@ class TTrackBar : public QSlider, public TControl {
   TTrackBarOrientation Orientation() const;
   void SetOrientation(TTrackBarOrientation value);
 
+  // The thumb's place within the slider, in the toolkit's coordinates.
+  QRect ThumbRect() const;
+
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 
  protected:
   void sliderChange(SliderChange change) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  enum class TPress { None, Thumb, Track };
+
   // Runs a change made by the program, then raises OnChange if the position moved.
   template <class Change>
   void ProgramChange(Change change);
+  // A change by the user: clamped; the toolkit reports it through sliderChange.
+  void UserMoveBy(int delta);
+  // The coordinate along the slider's axis, in pixels.
+  int AlongAxis(QPoint point) const;
+  // +1 or -1 for a point on the track beside the thumb: the direction in which the position
+  // moves toward it; 0 for a point level with the thumb.
+  int DirectionToward(QPoint point) const;
+  // The position whose thumb starts at `pixel` along the axis.
+  int PositionAtThumbStart(int pixel) const;
+  void EndPress();
 
   bool programChanging_ = false;
+  TPress press_ = TPress::None;
+  QPoint pressPoint_;
+  QPoint pointer_;
+  int thumbGrabOffset_ = 0;  // from the thumb's start to the pointer, along the axis
+  int clickDirection_ = 0;
+  bool pointerMoved_ = false;
+  bool holdStepped_ = false;
+  int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
+  QBasicTimer holdTimer_;
 };
