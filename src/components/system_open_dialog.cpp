@@ -1,8 +1,12 @@
 #include "components/system_open_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include "components/control.h"
 #include "components/property_value.h"
 
 QStringList NameFiltersFromFilter(const QString& filter) {
@@ -23,10 +27,11 @@ TSystemOpenDialog::~TSystemOpenDialog() = default;
 
 QFileDialog& TSystemOpenDialog::PreparedDialog() {
   if (!dialog_) {
-    // The dialog belongs to the desktop, not to the window, and looks the same everywhere.
+    // No parent: the dialog belongs to the desktop, not to the window.
     dialog_ = std::make_unique<QFileDialog>();
-    dialog_->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    // A name that does not exist yet is accepted, so that the same dialog serves Save.
+    // The descriptions alone in the list of types; the same dialog for Save and Load, so a
+    // name that does not exist yet is accepted, and choosing an existing one asks nothing.
+    dialog_->setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
   }
@@ -38,7 +43,11 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
     dialog.selectNameFilter(nameFilters[filterIndex_ - 1]);
   }
   dialog.setDefaultSuffix(defaultExt_);
-  if (!fileName_.isEmpty()) {
+  if (fileName_.isEmpty()) {
+    // Not the toolkit's last visited directory, which it even carries over from earlier runs:
+    // with nothing confirmed yet, the dialog starts where the program was started.
+    dialog.setDirectory(QDir::currentPath());
+  } else {
     const QFileInfo file(fileName_);
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
@@ -46,8 +55,28 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
   return dialog;
 }
 
+void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
+  // The screen of the owning window, if it has one.
+  const QScreen* screen = nullptr;
+  if (const auto* owner = dynamic_cast<const TControl*>(Owner()))
+    screen = owner->Widget().screen();
+  if (screen == nullptr)
+    screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return;
+  if (!dialog.testAttribute(Qt::WA_Resized))
+    dialog.resize(dialog.sizeHint());
+  QRect placed(QPoint(), dialog.size());
+  placed.moveCenter(screen->availableGeometry().center());
+  dialog.move(placed.topLeft());
+}
+
 bool TSystemOpenDialog::Execute() {
   QFileDialog& dialog = PreparedDialog();
+  CentreOnScreen(dialog);
+  // Let go of the dialog afterwards, so that nothing the user did in it (a name typed, a
+  // folder or a type chosen, then Cancel) carries over to the next run.
+  const std::unique_ptr<QFileDialog> used = std::move(dialog_);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   const QStringList chosen = dialog.selectedFiles();

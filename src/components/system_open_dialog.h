@@ -8,9 +8,15 @@
 
 class QFileDialog;
 
-// The system's file dialog as a non-visual component of a form. It keeps its settings and the
-// last confirmed path between runs; the toolkit's dialog is made only when first needed,
-// because building one costs more than the whole rest of the window.
+// The system's file dialog as a non-visual component of a form; Save and Load share it, with a
+// title of their own. It keeps its settings and the last confirmed path between runs, and
+// nothing else: every run starts from these alone, whatever the user did in an earlier run that
+// was cancelled.
+//
+// The desktop's own dialog is used where the platform offers one (Qt::AA_DontUseNativeDialogs
+// turns that off), the toolkit's otherwise. Either way the dialog belongs to the desktop, not to
+// a window, and opens in the middle of the screen. Names are taken as typed: no extension is
+// added, and an existing file is chosen without a question about replacing it.
 class TSystemOpenDialog : public TComponent {
  public:
   static constexpr std::string_view ClassNameOf = "TSystemOpenDialog";
@@ -27,22 +33,27 @@ class TSystemOpenDialog : public TComponent {
   void SetFilterIndex(int value) { filterIndex_ = value; }
   const QString& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const QString& value) { defaultExt_ = value; }
-  // The full path shown when the dialog opens and confirmed when it closes.
+  // The full path shown when the dialog opens and confirmed when it closes; empty at first.
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& value) { fileName_ = value; }
   const QString& Title() const { return title_; }
   void SetTitle(const QString& value) { title_ = value; }
 
   // Shows the dialog and waits. True, with FileName set to the chosen path, when the user
-  // confirmed a file; false, with FileName as it was, when the user cancelled.
+  // confirmed a file; false, with FileName as it was, when the user cancelled or the dialog
+  // could not be shown.
   bool Execute();
 
-  // The toolkit's dialog, made on first use and set up from the current settings.
+  // The toolkit's dialog that the next Execute shows, set up from the current settings. It is
+  // made only when first needed, because building one costs more than the whole rest of the
+  // window, and it is let go when Execute ends.
   QFileDialog& PreparedDialog();
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 
  private:
+  void CentreOnScreen(QFileDialog& dialog) const;
+
   QString filter_;
   int filterIndex_ = 1;
   QString defaultExt_;
