@@ -1,6 +1,13 @@
 #include "window/unit2.h"
 
+#include <QFile>
+#include <QShortcut>
+
 #include "components/class_registry.h"
+#include "components/message_box.h"
+#include "runtime/exceptions.h"
+#include "runtime/number_text.h"
+#include "settings/equalizer_file.h"
 #include "window/unit2_description.h"
 
 TForm1* Form1 = nullptr;
@@ -16,7 +23,14 @@ namespace {
 
 }  // namespace
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  BandSettings.OnBandChanged = [this](TChannel channel, int band) { ShowBand(channel, band); };
+  // Keys that users of every desktop program expect; they act as clicks on the buttons.
+  const auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, [this] { BSave->click(); });
+  const auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(load, &QShortcut::activated, this, [this] { BLoad->click(); });
+}
 
 TForm1::~TForm1() {
   if (Form1 == this)
@@ -188,14 +202,136 @@ std::span<const TPublishedMethod> TForm1::PublishedMethods() const {
   return methods;
 }
 
-void TForm1::muteOnClick(TObject* /*Sender*/) {}
+namespace {
 
-void TForm1::eqOnChange(TObject* /*Sender*/) {}
+// The band of a control, 1 to 32, found by looking it up in a channel's arrays; 0 if it is in
+// neither.
+template <class Control>
+int FindBand(const std::array<Control*, TBandSettings::BandCount>& left,
+             const std::array<Control*, TBandSettings::BandCount>& right, const TObject* Sender,
+             TChannel& channel) {
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    if (left[band - 1] == Sender) {
+      channel = chLeft;
+      return band;
+    }
+    if (right[band - 1] == Sender) {
+      channel = chRight;
+      return band;
+    }
+  }
+  return 0;
+}
 
-void TForm1::Form1OnCreate(TObject* /*Sender*/) {}
+std::string LocalPath(const QString& fileName) {
+  return QFile::encodeName(fileName).toStdString();
+}
 
-void TForm1::BResetOnClick(TObject* /*Sender*/) {}
+}  // namespace
 
-void TForm1::BSaveOnClick(TObject* /*Sender*/) {}
+void TForm1::Loaded() {
+  TForm::Loaded();
+  if (CBLock == nullptr)
+    return;  // InitForm reports the missing component
+  BandSettings.SetLocked(CBLock->Checked());
+  connect(CBLock, &QAbstractButton::clicked, this, &TForm1::CBLockClicked);
+}
 
-void TForm1::BLoadOnClick(TObject* /*Sender*/) {}
+void TForm1::CBLockClicked(bool checked) {
+  BandSettings.SetLocked(checked);
+}
+
+void TForm1::ShowBand(TChannel channel, int band) {
+  TTrackBar* slider = (channel == chLeft ? eqL : eqR)[band - 1];
+  TCheckBox* box = (channel == chLeft ? muteL : muteR)[band - 1];
+  // Settings changed before Form1OnCreate has filled the arrays have nothing to show yet.
+  if (slider == nullptr || box == nullptr)
+    return;
+  // The slider reports this back through eqOnChange, which finds the settings already equal.
+  slider->SetPosition(BandSettings.GetPosition(channel, band));
+  box->SetChecked(BandSettings.GetMuted(channel, band));
+}
+
+void TForm1::ShowFileError(const EInOutError& error) {
+  MessageBox({.Text = error.Message(), .Caption = "Error", .Type = mtWarning, .Buttons = {mbOK}});
+}
+
+void TForm1::muteOnClick(TObject* Sender) {
+  TChannel channel = chLeft;
+  const int band = FindBand(muteL, muteR, Sender, channel);
+  if (band == 0)
+    return;
+  const TCheckBox* box = (channel == chLeft ? muteL : muteR)[band - 1];
+  BandSettings.MuteClicked(channel, band, box->Checked());
+}
+
+void TForm1::eqOnChange(TObject* Sender) {
+  TChannel channel = chLeft;
+  const int band = FindBand(eqL, eqR, Sender, channel);
+  if (band == 0)
+    return;
+  const TTrackBar* slider = (channel == chLeft ? eqL : eqR)[band - 1];
+  BandSettings.SetPosition(channel, band, slider->Position());
+}
+
+void TForm1::Form1OnCreate(TObject* /*Sender*/) {
+  // The equalizer file always uses ".", whatever the user's national settings say.
+  SetDecimalSeparator('.');
+
+  eqL = {eq_l_1,  eq_l_2,  eq_l_3,  eq_l_4,  eq_l_5,  eq_l_6,  eq_l_7,  eq_l_8,
+         eq_l_9,  eq_l_10, eq_l_11, eq_l_12, eq_l_13, eq_l_14, eq_l_15, eq_l_16,
+         eq_l_17, eq_l_18, eq_l_19, eq_l_20, eq_l_21, eq_l_22, eq_l_23, eq_l_24,
+         eq_l_25, eq_l_26, eq_l_27, eq_l_28, eq_l_29, eq_l_30, eq_l_31, eq_l_32};
+  eqR = {eq_r_1,  eq_r_2,  eq_r_3,  eq_r_4,  eq_r_5,  eq_r_6,  eq_r_7,  eq_r_8,
+         eq_r_9,  eq_r_10, eq_r_11, eq_r_12, eq_r_13, eq_r_14, eq_r_15, eq_r_16,
+         eq_r_17, eq_r_18, eq_r_19, eq_r_20, eq_r_21, eq_r_22, eq_r_23, eq_r_24,
+         eq_r_25, eq_r_26, eq_r_27, eq_r_28, eq_r_29, eq_r_30, eq_r_31, eq_r_32};
+  muteL = {mute_l_1,  mute_l_2,  mute_l_3,  mute_l_4,  mute_l_5,  mute_l_6,  mute_l_7,  mute_l_8,
+           mute_l_9,  mute_l_10, mute_l_11, mute_l_12, mute_l_13, mute_l_14, mute_l_15, mute_l_16,
+           mute_l_17, mute_l_18, mute_l_19, mute_l_20, mute_l_21, mute_l_22, mute_l_23, mute_l_24,
+           mute_l_25, mute_l_26, mute_l_27, mute_l_28, mute_l_29, mute_l_30, mute_l_31, mute_l_32};
+  muteR = {mute_r_1,  mute_r_2,  mute_r_3,  mute_r_4,  mute_r_5,  mute_r_6,  mute_r_7,  mute_r_8,
+           mute_r_9,  mute_r_10, mute_r_11, mute_r_12, mute_r_13, mute_r_14, mute_r_15, mute_r_16,
+           mute_r_17, mute_r_18, mute_r_19, mute_r_20, mute_r_21, mute_r_22, mute_r_23, mute_r_24,
+           mute_r_25, mute_r_26, mute_r_27, mute_r_28, mute_r_29, mute_r_30, mute_r_31, mute_r_32};
+
+  // Replaces whatever the description bound to these events.
+  const TNotifyEvent eqChanged = [this](TObject* Sender) { eqOnChange(Sender); };
+  const TNotifyEvent muteClicked = [this](TObject* Sender) { muteOnClick(Sender); };
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    eqL[band - 1]->OnChange = eqChanged;
+    eqR[band - 1]->OnChange = eqChanged;
+    muteL[band - 1]->OnClick = muteClicked;
+    muteR[band - 1]->OnClick = muteClicked;
+  }
+
+  BResetOnClick(nullptr);
+}
+
+void TForm1::BResetOnClick(TObject* /*Sender*/) {
+  BandSettings.Reset();
+}
+
+void TForm1::BSaveOnClick(TObject* /*Sender*/) {
+  SystemOpenDialog1->SetTitle(QStringLiteral("Save file as..."));
+  if (!SystemOpenDialog1->Execute())
+    return;
+  try {
+    SaveEqualizerFile(BandSettings, LocalPath(SystemOpenDialog1->FileName()));
+  } catch (const EInOutError& error) {
+    ShowFileError(error);
+  }
+}
+
+// A number that cannot be read is not caught: it ends the load with the earlier bands applied
+// and goes on to the application's error display.
+void TForm1::BLoadOnClick(TObject* /*Sender*/) {
+  SystemOpenDialog1->SetTitle(QStringLiteral("Open file..."));
+  if (!SystemOpenDialog1->Execute())
+    return;
+  try {
+    LoadEqualizerFile(BandSettings, LocalPath(SystemOpenDialog1->FileName()));
+  } catch (const EInOutError& error) {
+    ShowFileError(error);
+  }
+}

@@ -13,6 +13,8 @@
 #include "components/track_bar.h"
 #include "settings/band_settings.h"
 
+class EInOutError;
+
 // The equalizer window: two channel groups of 32 sliders and 32 mute boxes each, the lock box,
 // Save, Load and Reset, and the file dialog. Its components come from its stored description
 // (unit2.dfm); the fields below are bound to them by name while it is read.
@@ -187,12 +189,23 @@ class TForm1 : public TForm {
   void BSaveOnClick(TObject* Sender);
   void BLoadOnClick(TObject* Sender);
 
+  // The band settings that the controls show; every change goes through here.
   TBandSettings BandSettings;
+
+  void Loaded() override;
 
  protected:
   std::string_view Description() const override;
   std::span<const TPublishedField> PublishedFields() const override;
   std::span<const TPublishedMethod> PublishedMethods() const override;
+
+ private:
+  // Sets the slider and the mute box of a channel and band to what the settings hold.
+  void ShowBand(TChannel channel, int band);
+  // The lock box has no handler; its new state becomes the lock flag and nothing else happens.
+  void CBLockClicked(bool checked);
+  // A file that cannot be written or read is reported, and the window goes on as it was.
+  static void ShowFileError(const EInOutError& error);
 };
 
 // The main window, from the moment its object exists until it is destroyed.
