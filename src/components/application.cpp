@@ -4,12 +4,33 @@
 #include <utility>
 
 #include "components/failure_text.h"
+#include "components/message_box.h"
+#include "runtime/exceptions.h"
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (QCoreApplication::instance() == nullptr)
-    toolkit_ = std::make_unique<QApplication>(argc, argv);
+namespace {
+
+// Sets a flag for as long as it lives.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  if (QApplication::instance() == nullptr)
+    throw Exception("The application object needs the toolkit to be connected first");
+  // The program ends when its main form closes (TForm), not when the toolkit sees no window
+  // left: a message box shown after the main form has gone must not end it.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   Application = this;
 }
 
@@ -22,18 +43,39 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  if (mainForm_ == nullptr)
-    return;
-  mainForm_->show();
-  if (!terminated_)
+  if (mainForm_ != nullptr && !terminated_) {
+    try {
+      if (mainForm_->HandleNeeded()) {
+        mainForm_->show();
+      } else {
+        MessageBox({.Text = std::string(MainWindowErrorText),
+                    .Caption = "Error",
+                    .Type = mtError,
+                    .Buttons = {mbOK},
+                    .DefaultButton = mbOK,
+                    .Beep = true});
+        Terminate();
+      }
+    } catch (...) {
+      HandleException(std::current_exception());
+      Terminate();
+    }
+  }
+  if (mainForm_ != nullptr && !terminated_) {
+    const TFlagScope running(running_);
     QApplication::exec();
+  }
+  terminated_ = true;
   if (escaped_)
     std::rethrow_exception(std::exchange(escaped_, nullptr));
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
-  QCoreApplication::exit(0);
+  // Only a running loop may be told to end: told while none runs, the toolkit would refuse to
+  // run any loop afterwards, the fatal report's box among them.
+  if (running_)
+    QCoreApplication::exit(0);
 }
 
 void TApplication::HandleException(const std::exception_ptr& failure) {
@@ -45,7 +87,24 @@ void TApplication::HandleException(const std::exception_ptr& failure) {
 }
 
 void TApplication::ShowException(const std::exception_ptr& failure) {
-  ReportToConsole(failure);
+  if (showingException_) {
+    // Raised while the box is up, by a message that its own loop dispatched: this failure is
+    // not shown again but ends the program.
+    std::rethrow_exception(failure);
+  }
+  TModalResult answer = mrNone;
+  {
+    const TFlagScope showing(showingException_);
+    answer = MessageBox({.Text = CriticalErrorText(DescribeFailure(failure)),
+                         .Caption = "Critical Error",
+                         .Type = mtError,
+                         .Buttons = {mbYes, mbNo},
+                         .DefaultButton = mbYes});
+  }
+  if (escaped_)
+    std::rethrow_exception(escaped_);
+  if (answer == mrYes)
+    std::rethrow_exception(failure);
 }
 
 void TApplication::HandleEventFailure(std::exception_ptr failure) noexcept {

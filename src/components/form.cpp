@@ -1,10 +1,13 @@
 #include "components/form.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
+#include "components/application.h"
 #include "components/form_reader.h"
 #include "components/property_value.h"
 #include "runtime/exceptions.h"
@@ -24,6 +27,20 @@ void TForm::InitForm() {
   }
   if (OnCreate)
     OnCreate(this);
+}
+
+bool TForm::HandleNeeded() {
+  // winId() makes the system window of a top-level widget that has none yet.
+  return winId() != 0 && windowHandle() != nullptr && windowHandle()->handle() != nullptr;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  // Nothing can refuse the close or change how the window goes. When the main form closes,
+  // the application's message loop ends and the application destroys the form with the rest;
+  // nothing is asked and nothing is saved.
+  event->accept();
+  if (Application != nullptr && Application->MainForm() == this)
+    Application->Terminate();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {

@@ -29,6 +29,9 @@ class TForm : public QWidget, public TWinControl {
   // form half built; whoever called this destroys it.
   void InitForm();
 
+  // Makes the form's system window if it has none yet; false when the system cannot make it.
+  virtual bool HandleNeeded();
+
   TNotifyEvent OnCreate;
 
   QString Caption() const { return windowTitle(); }
@@ -54,6 +57,8 @@ class TForm : public QWidget, public TWinControl {
 
   void ApplyBounds() override;
   bool event(QEvent* event) override;
+  // Closing the main form ends the program.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CheckFieldsBound() const;

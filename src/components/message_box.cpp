@@ -1,8 +1,11 @@
 #include "components/message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <utility>
 
 namespace {
@@ -58,6 +61,20 @@ QString DisplayText(const std::string& text) {
   return shown;
 }
 
+// Copy puts the whole box on the clipboard as plain text, to paste into a report of the
+// failure: the caption, the text and the buttons between rules. The toolkit does this by itself
+// on one platform only; users meet the same on every one.
+void CopyBoxText(const QMessageBox& box) {
+  const QString rule = QStringLiteral("---------------------------\n");
+  QString copied =
+      rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() + QLatin1Char('\n') + rule;
+  QStringList buttons;
+  for (const QAbstractButton* button : box.buttons())
+    buttons << button->text().remove(QLatin1Char('&'));
+  copied += buttons.join(QStringLiteral("   ")) + QLatin1Char('\n') + rule;
+  QGuiApplication::clipboard()->setText(copied);
+}
+
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) {
@@ -71,6 +88,11 @@ TModalResult MessageBox(const TMessageBoxRequest& request) {
   if (QApplication::instance() == nullptr) {
     return mrNone;
   }
+  if (request.Beep) {
+    // The toolkit has no way to ask for a tone of a given pitch and length; this is the
+    // display's own bell.
+    QApplication::beep();
+  }
   // No parent: the box is the desktop's, placed in the middle of the screen.
   QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
                   DisplayText(request.Text), QMessageBox::NoButton, nullptr);
@@ -82,5 +104,6 @@ TModalResult MessageBox(const TMessageBoxRequest& request) {
   }
   box.setDefaultButton(StandardButtonOf(request.DefaultButton));
   box.setEscapeButton(hasNo ? StandardButtonOf(mbNo) : StandardButtonOf(mbOK));
+  const QShortcut copy(QKeySequence::Copy, &box, [&box] { CopyBoxText(box); });
   return ResultOf(box.exec());
 }

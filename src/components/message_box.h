@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 // The system's message boxes. They belong to the desktop, not to a window, and run their own
 // modal loop until they are answered.
@@ -15,8 +15,10 @@ struct TMessageBoxRequest {
   std::string Text;  // line breaks as CR LF
   std::string Caption;
   TMsgDlgType Type = mtInformation;
-  std::initializer_list<TMsgDlgBtn> Buttons = {mbOK};
+  std::vector<TMsgDlgBtn> Buttons = {mbOK};
   TMsgDlgBtn DefaultButton = mbOK;
+  // Sounds the system's alarm before the box appears, for failures that end the program.
+  bool Beep = false;
 };
 
 // Shows the box and waits for the answer. Escape, or closing the box, answers No where there is

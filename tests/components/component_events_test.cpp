@@ -48,10 +48,6 @@ struct TFixture {
   TEventLog clicks;
 };
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
 }  // namespace
 
 class ComponentEventsTest : public QObject {
@@ -119,7 +115,7 @@ class ComponentEventsTest : public QObject {
   }
 
   void failureOfAUserEventGoesToTheApplication() {
-    TApplication application(argc, argv);
+    TApplication application(nullptr);
     std::vector<std::string> handled;
     application.OnException = [&](TObject* Sender, const std::exception_ptr& failure) {
       QCOMPARE(Sender, &application);
@@ -150,7 +146,7 @@ class ComponentEventsTest : public QObject {
   }
 
   void failureTheApplicationLetsThroughEndsTheLoopAndLeavesRun() {
-    TApplication application(argc, argv);
+    TApplication application(nullptr);
     application.OnException = [](TObject*, const std::exception_ptr& failure) {
       std::rethrow_exception(failure);  // the user chose to end the program
     };
@@ -171,7 +167,7 @@ class ComponentEventsTest : public QObject {
   }
 
   void failedFormIsNotMadeAndNotMain() {
-    TApplication application(argc, argv);
+    TApplication application(nullptr);
     std::vector<std::string> handled;
     application.OnException = [&](TObject*, const std::exception_ptr& failure) {
       try {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QApplication;
+
+// The process's connection to the toolkit: its application object, without which no window and
+// no message box can exist.
+//
+// The first connection made in the process creates the toolkit's application object and
+// destroys it again when it goes; connections made while one exists (as under a test runner that
+// made its own) share it and leave it alone. The toolkit is handed the program's name and
+// nothing else, so that no command-line argument can change what the program does; the
+// toolkit's own environment (DISPLAY, QT_QPA_PLATFORM ...) still applies.
+class TToolkitConnection {
+ public:
+  explicit TToolkitConnection(std::string_view programName);
+  ~TToolkitConnection();
+  TToolkitConnection(const TToolkitConnection&) = delete;
+  TToolkitConnection& operator=(const TToolkitConnection&) = delete;
+
+  // True when this connection created the toolkit's application object.
+  bool Owner() const { return toolkit_ != nullptr; }
+
+ private:
+  // The toolkit keeps referring to its argument count and vector while it exists.
+  std::string programName_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> toolkit_;
+};
