@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -86,8 +87,15 @@ inline QPushButton* DialogButton(const QFileDialog& dialog, QDialogButtonBox::Bu
 // Types a name into the file name field and clicks Open; the dialog stays open if the button
 // does not take the name.
 inline void TypeNameAndConfirm(QFileDialog& dialog, const QString& name) {
-  if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-    edit->setText(name);
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (edit == nullptr)
+    return;
+  // With the focus in the field, as when the user types, the dialog lets go of a file that it
+  // selected in its list; otherwise that one would be chosen as well.
+  dialog.activateWindow();
+  if (QTest::qWaitForWindowActive(&dialog))
+    edit->setFocus();
+  edit->setText(name);
   if (QPushButton* open = DialogButton(dialog, QDialogButtonBox::AcceptRole))
     open->click();
 }
