@@ -1,0 +1,88 @@
+#pragma once
+
+#include <locale.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// A German locale for the environment to name: an installed one, or one compiled into a
+// temporary folder that LOCPATH points to, since test machines rarely have any but C.
+class GermanLocale {
+ public:
+  GermanLocale() {
+    for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8"}) {
+      if (Loads(candidate)) {
+        name_ = candidate;
+        return;
+      }
+    }
+    folder_ =
+        std::filesystem::temp_directory_path() / ("larkspur-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());  // warnings give status 1
+    setenv("LOCPATH", folder_.c_str(), 1);
+    if (Loads("de_DE.UTF-8"))
+      name_ = "de_DE.UTF-8";
+  }
+  ~GermanLocale() {
+    if (!folder_.empty()) {
+      unsetenv("LOCPATH");
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+    }
+  }
+  GermanLocale(const GermanLocale&) = delete;
+  GermanLocale& operator=(const GermanLocale&) = delete;
+
+  // Empty when no German locale could be had.
+  const std::string& Name() const { return name_; }
+
+ private:
+  static bool Loads(const char* name) {
+    const locale_t loaded = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
+    if (loaded == static_cast<locale_t>(0))
+      return false;
+    freelocale(loaded);
+    return true;
+  }
+
+  std::filesystem::path folder_;
+  std::string name_;
+};
+
+// Clears the locale variables for as long as it lives, then puts back what they held.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment() {
+    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+      if (const char* value = std::getenv(kVariables[i]))
+        saved_[i] = value;
+      unsetenv(kVariables[i]);
+    }
+  }
+  ~LocaleEnvironment() {
+    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+  }
+  LocaleEnvironment(const LocaleEnvironment&) = delete;
+  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+  // Sets a variable; an empty value leaves it unset.
+  static void Set(const char* variable, const std::string& value) {
+    if (!value.empty())
+      setenv(variable, value.c_str(), 1);
+  }
+
+ private:
+  static constexpr const char* kVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+  std::optional<std::string> saved_[std::size(kVariables)];
+};
