@@ -10,7 +10,9 @@
 # Helpers, all failing the case with a message when they cannot do their job. Those that print
 # their result are meant for `wid=$(e2e_wait_window ...)`: with `set -e` a failure inside still
 # ends the case (but not with `local wid=$(...)`, which hides the status).
-#   e2e_start_program [VAR=value...]  start the program in a fresh empty folder with a fresh HOME;
+#   e2e_start_program [VAR=value...] [-- ARG...]
+#                                     start the program in a fresh empty folder with a fresh HOME,
+#                                     with extra environment settings and command-line arguments;
 #                                     sets PROGRAM_PID, PROGRAM_WORK, PROGRAM_HOME, PROGRAM_LOG
 #   e2e_wait_window TITLE [SECONDS]   print the id of the program's visible window with this title
 #   e2e_wait_no_window TITLE [SECONDS]  wait until the program shows no window with this title
@@ -20,6 +22,9 @@
 #   e2e_keys WID KEY...               focus the window and press keys (xdotool key names)
 #   e2e_type_into_dialog WID TEXT     replace the text of the focused field of a dialog, then Enter
 #   e2e_click WID X Y                 left click at X,Y of a window's client area
+#   e2e_box_text WID CAPTION          print the text of a message box captioned CAPTION, as its
+#                                     Copy puts it on the clipboard (caption, text, buttons)
+#   e2e_choose_file TITLE PATH        in the file dialog titled TITLE, confirm PATH
 #   e2e_close_window WID              ask the window manager to close the window (WM_DELETE_WINDOW)
 #   e2e_wait_exit [SECONDS]           wait for the program to end; sets PROGRAM_STATUS to its
 #                                     exit code (call it directly, not in $(...): only this shell
@@ -61,15 +66,26 @@ _e2e_dump_program_log() {
 
 _e2e_require_tools() {
   local tool
-  for tool in xdotool xwininfo xprop wmctrl; do
+  for tool in xdotool xwininfo xprop wmctrl xclip; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
   done
 }
 
 # Starts the program as a user would, with nothing of the caller's desktop leaking in: an empty
 # working folder, an empty HOME (so settings and caches would land where the test sees them), the
-# plain C.UTF-8 locale and the X platform. Arguments are extra VAR=value settings, e.g. LC_ALL=...
+# plain C.UTF-8 locale and the X platform. Arguments are extra VAR=value settings, e.g. LC_ALL=...,
+# then, after "--", the program's command-line arguments.
 e2e_start_program() {
+  local settings=() arguments=()
+  while [ "$#" -gt 0 ]; do
+    if [ "$1" = "--" ]; then
+      shift
+      arguments=("$@")
+      break
+    fi
+    settings+=("$1")
+    shift
+  done
   if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
     e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
   fi
@@ -89,7 +105,8 @@ e2e_start_program() {
     LSAN_OPTIONS="suppressions=$_e2e_dir/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   )
   [ -n "${_e2e_locpath:-}" ] && env_settings+=(LOCPATH="$_e2e_locpath")
-  (cd "$PROGRAM_WORK" && exec env "${env_settings[@]}" "$@" "$E2E_PROGRAM") \
+  (cd "$PROGRAM_WORK" && exec env "${env_settings[@]}" "${settings[@]}" "$E2E_PROGRAM" \
+    "${arguments[@]}") \
     >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM_PID=$!
   cleanup_push "stop_pid $PROGRAM_PID"
@@ -177,7 +194,38 @@ e2e_type_into_dialog() {
 e2e_click() {
   local wid="$1" x="$2" y="$3"
   e2e_activate "$wid"
-  xdotool mousemove --window "$wid" --sync "$x" "$y" click 1
+  # A synchronous move to where the pointer already is waits in vain for it to move (clicking
+  # the same button twice in a row, or in two runs), so it starts from the screen's corner.
+  xdotool mousemove 0 0 mousemove --window "$wid" --sync "$x" "$y" click 1
+}
+
+# The program's boxes put their whole text on the clipboard on Copy (Ctrl+C), as
+#   ---------------------------
+#   CAPTION
+#   ---------------------------
+#   TEXT (its lines)
+#   ---------------------------
+#   BUTTONS
+#   ---------------------------
+# The clipboard may still hold an earlier box's text for a moment, hence the wait for the caption.
+e2e_box_text() {
+  local wid="$1" caption="$2" text="" i
+  for ((i = 0; i < 30; i++)); do
+    e2e_keys "$wid" ctrl+c
+    text="$(xclip -selection clipboard -t UTF8_STRING -o 2>/dev/null)" || text=""
+    [ "$(sed -n 2p <<<"$text")" = "$caption" ] && break
+    sleep 0.1
+  done
+  [ "$(sed -n 2p <<<"$text")" = "$caption" ] ||
+    e2e_fail "no text of the box '$caption' on the clipboard; it holds: '$text'"
+  printf '%s\n' "$text"
+}
+
+e2e_choose_file() {
+  local title="$1" path="$2" dialog
+  dialog="$(e2e_wait_window "$title")"
+  e2e_type_into_dialog "$dialog" "$path"
+  e2e_wait_no_window "$title"
 }
 
 # Closing through the window manager is what the title bar's close button and Alt+F4 do: the
