@@ -184,6 +184,13 @@ void TTrackBar::hideEvent(QHideEvent* event) {
   QSlider::hideEvent(event);
 }
 
+void TTrackBar::focusOutEvent(QFocusEvent* event) {
+  // Every press takes the focus, so losing it ends the press: another window, such as a message
+  // box raised by a handler, has come up and will take the release.
+  EndPress();
+  QSlider::focusOutEvent(event);
+}
+
 void TTrackBar::keyPressEvent(QKeyEvent* event) {
   if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
     event->ignore();  // left to shortcuts and to the window

@@ -67,6 +67,7 @@ class TTrackBar : public QSlider, public TControl {
   void wheelEvent(QWheelEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   enum class TPress { None, Thumb, Track };

@@ -209,6 +209,18 @@ class ControlInputTest : public QObject {
     QCOMPARE(f.changes, (Positions{1, 2, 1}));
   }
 
+  void holdEndsWhenTheFocusLeaves() {
+    // As when a message box comes up over the window: the release goes to it.
+    TFixture f(0);
+    f.ShowActive();
+    f.changes.clear();
+    QTest::mousePress(f.slider, Qt::LeftButton, Qt::NoModifier, BesideThumb(*f.slider, 30));
+    QVERIFY(f.slider->hasFocus());
+    f.box->setFocus();
+    QTest::qWait(TTrackBar::HoldInterval * 2 + 100);
+    QCOMPARE(f.changes, Positions{});
+  }
+
   void primaryButtonPressTakesTheFocusOthersDoNothing_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("onThumb");
