@@ -29,11 +29,14 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
   if (!dialog_) {
     // No parent: the dialog belongs to the desktop, not to the window.
     dialog_ = std::make_unique<QFileDialog>();
-    // The descriptions alone in the list of types; the same dialog for Save and Load, so a
-    // name that does not exist yet is accepted, and choosing an existing one asks nothing.
+    // The descriptions alone in the list of types.
     dialog_->setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+    // One dialog for Save and Load alike: any name is taken, one that does not exist yet as
+    // well as an existing one, without a question. Desktop dialogs take new names only when
+    // they save, so the dialog is a saving one, with a button that suits both uses.
     dialog_->setFileMode(QFileDialog::AnyFile);
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("&OK"));
   }
   QFileDialog& dialog = *dialog_;
   dialog.setWindowTitle(title_);

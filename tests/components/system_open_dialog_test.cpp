@@ -137,7 +137,10 @@ class SystemOpenDialogTest : public QObject {
     QVERIFY(QDir::setCurrent(DirOf(f.dir)));
     QStringList seen;
     const auto look = [&](QFileDialog& d) {
-      seen << d.windowTitle() + "|" + d.directory().absolutePath() + "|" + FileNameField(d);
+      // One button label for Save and Load alike.
+      const QPushButton* ok = DialogButton(d, QDialogButtonBox::AcceptRole);
+      seen << d.windowTitle() + "|" + d.directory().absolutePath() + "|" + FileNameField(d) + "|" +
+                  (ok != nullptr ? ok->text() : QString());
     };
     // Twice: a run that went elsewhere, typed a name and was cancelled leaves nothing behind.
     const bool first = f.Run([&](QFileDialog& d) {
@@ -153,7 +156,7 @@ class SystemOpenDialogTest : public QObject {
     });
     QDir::setCurrent(before);
     QVERIFY(!first && !second);
-    const QString expected = "Open file...|" + DirOf(f.dir) + "|";
+    const QString expected = "Open file...|" + DirOf(f.dir) + "||&OK";
     QCOMPARE(seen, (QStringList{expected, expected}));
     QCOMPARE(f.dialog.FileName(), QString());
   }
