@@ -15,9 +15,9 @@
 // The program from its first step to its exit code, with the class of its main form and the
 // reference to it as parameters, so that tests can run it with forms of their own:
 //   1. floating-point arithmetic set up (SetUpFloatingPoint);
-//   2. the toolkit connected, handed the program's name and nothing else;
-//   3. the decimal separator of number text read from the user's locale; the main form's
+//   2. the decimal separator of number text read from the user's locale; the main form's
 //      OnCreate may set another one, which then wins;
+//   3. the toolkit connected, handed the program's name and nothing else;
 //   4. the application object, and through it the main form (Reference);
 //   5. the message loop, until the main form closes;
 //   6. the application object destroyed, with the form and its components.
@@ -35,8 +35,9 @@ int RunProgram(std::string_view programName, T*& Reference) {
   std::unique_ptr<TApplication> application;
   try {
     SetUpFloatingPoint();
-    toolkit.emplace(programName);
+    // Before the toolkit, while the process still has a single thread (see there).
     ReadNationalSettings();
+    toolkit.emplace(programName);
     application = std::make_unique<TApplication>(nullptr);
     application->CreateForm(Reference);
     application->Run();

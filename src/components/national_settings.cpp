@@ -1,19 +1,23 @@
 #include "components/national_settings.h"
 
-#include <langinfo.h>
-#include <locale.h>
+#include <clocale>
+#include <string>
 
 #include "runtime/number_text.h"
 
 char NationalDecimalSeparator() {
-  // A locale object of its own: setlocale() would change the locale of the whole process, which
-  // other code (the toolkit's among it) reads.
-  const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (user == static_cast<locale_t>(0))
-    return '.';
-  const char* radix = nl_langinfo_l(RADIXCHAR, user);
-  const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
-  freelocale(user);
+  // The C library's own lookup of the user's locale. (A separate locale object, newlocale(),
+  // would leave the process's locale alone throughout, but the C library loses memory with it
+  // whenever LOCPATH is set.)
+  const char* current = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  char separator = '.';
+  if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+    const char* point = std::localeconv()->decimal_point;
+    if (point != nullptr && point[0] != '\0' && point[1] == '\0')
+      separator = point[0];
+  }
+  std::setlocale(LC_NUMERIC, previous.c_str());
   return separator;
 }
 

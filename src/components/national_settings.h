@@ -4,7 +4,8 @@
 
 // The decimal separator of the user's locale (LC_NUMERIC, as the environment names it), or "."
 // when the locale cannot be loaded or its separator is not a single byte. The process's own
-// C-library locale is neither read nor changed.
+// C-library locale is switched to the user's for the reading and put back right after, so call
+// this while the process has one thread only.
 char NationalDecimalSeparator();
 
 // Makes the national decimal separator the separator of number text (SetDecimalSeparator).

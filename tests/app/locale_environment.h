@@ -1,8 +1,8 @@
 #pragma once
 
-#include <locale.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -43,12 +43,12 @@ class GermanLocale {
   const std::string& Name() const { return name_; }
 
  private:
+  // The C library loses memory in newlocale() when LOCPATH is set, so setlocale() it is.
   static bool Loads(const char* name) {
-    const locale_t loaded = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
-    if (loaded == static_cast<locale_t>(0))
-      return false;
-    freelocale(loaded);
-    return true;
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool loaded = std::setlocale(LC_NUMERIC, name) != nullptr;
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    return loaded;
   }
 
   std::filesystem::path folder_;

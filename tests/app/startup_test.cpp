@@ -1,5 +1,5 @@
 // The program's first steps: floating-point arithmetic that never stops the program, and the
-// decimal separator of the user's locale read without touching the process's locale.
+// decimal separator of the user's locale read with the process's locale left as it was.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -20,17 +21,21 @@
 
 namespace {
 
-// Runs `body` in a child process and returns how the child ended: a trap in the arithmetic
-// kills the process, which must not take the test runner with it.
-int StatusOfChild(void (*body)()) {
+// How a child ends when its arithmetic traps.
+constexpr int kTrapped = 99;
+
+// Runs `body` in a child process and returns its exit code: a trap must not take the test
+// runner with it.
+int ExitCodeOfChild(void (*body)()) {
   const pid_t child = fork();
   if (child == 0) {
+    std::signal(SIGFPE, [](int) { _exit(kTrapped); });
     body();
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  return status;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 volatile double zero = 0.0;
@@ -47,30 +52,28 @@ void ArithmeticThatWouldTrap() {
 }  // namespace
 
 TEST(SetUpFloatingPoint, UndoesTrapsRoundingAndFlagsLeftBySomeoneElse) {
-  // Without the set-up, the child dies of SIGFPE: the check below catches a set-up that does
-  // not unmask.
-  EXPECT_TRUE(WIFSIGNALED(StatusOfChild([] {
-    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-    ArithmeticThatWouldTrap();
-  })));
+  // Without the set-up the arithmetic traps, so the check below catches a set-up that does not
+  // unmask.
+  EXPECT_EQ(kTrapped, ExitCodeOfChild([] {
+              feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+              ArithmeticThatWouldTrap();
+            }));
 
-  const int status = StatusOfChild([] {
-    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-    std::fesetround(FE_UPWARD);
-    SetUpFloatingPoint();
-    if (fegetexcept() != 0 || std::fegetround() != FE_TONEAREST ||
-        std::fetestexcept(FE_ALL_EXCEPT) != 0) {
-      _exit(2);
-    }
-    ArithmeticThatWouldTrap();
-    if (!std::isinf(1.0 / zero) || !std::isnan(zero / zero))
-      _exit(3);
-    // Halves go to the even neighbour under rounding to nearest, not up.
-    if (std::nearbyint(2.5) != 2.0)
-      _exit(4);
-  });
-  ASSERT_TRUE(WIFEXITED(status)) << "the arithmetic trapped";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(0, ExitCodeOfChild([] {
+              feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+              std::fesetround(FE_UPWARD);
+              SetUpFloatingPoint();
+              if (fegetexcept() != 0 || std::fegetround() != FE_TONEAREST ||
+                  std::fetestexcept(FE_ALL_EXCEPT) != 0) {
+                _exit(2);
+              }
+              ArithmeticThatWouldTrap();
+              if (!std::isinf(1.0 / zero) || !std::isnan(zero / zero))
+                _exit(3);
+              // Halves go to the even neighbour under rounding to nearest, not up.
+              if (std::nearbyint(2.5) != 2.0)
+                _exit(4);
+            }));
 }
 
 TEST(NationalDecimalSeparator, ComesFromTheLocaleTheEnvironmentNames) {
