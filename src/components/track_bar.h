@@ -18,7 +18,7 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // Under the user's hand, with the primary button only (the others do nothing):
 // - press on the thumb: takes the focus; the thumb follows the pointer until the release;
 // - press on the track beside the thumb: takes the focus; while held, every HoldInterval the
-//   position moves by 1 toward the pointer, unless the pointer is level with the thumb;
+//   position moves by LineSize toward the pointer, unless the pointer is level with the thumb;
 // - a click on the track (released before the first of those steps, without moving): the
 //   position moves by PageSize toward the click;
 // - Up/Down: +-LineSize; Page Up/Page Down: +-PageSize; Home, End, Left and Right: nothing;
