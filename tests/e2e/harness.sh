@@ -22,9 +22,12 @@
 #   e2e_keys WID KEY...               focus the window and press keys (xdotool key names)
 #   e2e_type_into_dialog WID TEXT     replace the text of the focused field of a dialog, then Enter
 #   e2e_click WID X Y                 left click at X,Y of a window's client area
+#   e2e_click_for_window WID X Y TITLE  click, and again if needed, until a window TITLE shows;
+#                                     print its id
+#   e2e_answer_box WID TITLE KEY...   press keys in a box, and again if needed, until it has gone
 #   e2e_box_text WID CAPTION          print the text of a message box captioned CAPTION, as its
 #                                     Copy puts it on the clipboard (caption, text, buttons)
-#   e2e_choose_file TITLE PATH        in the file dialog titled TITLE, confirm PATH
+#   e2e_choose_file WID TITLE PATH    in the file dialog WID titled TITLE, confirm PATH
 #   e2e_close_window WID              ask the window manager to close the window (WM_DELETE_WINDOW)
 #   e2e_wait_exit [SECONDS]           wait for the program to end; sets PROGRAM_STATUS to its
 #                                     exit code (call it directly, not in $(...): only this shell
@@ -199,6 +202,38 @@ e2e_click() {
   xdotool mousemove 0 0 mousemove --window "$wid" --sync "$x" "$y" click 1
 }
 
+# A click that should open a window (a button that runs a dialog). Under load a click right after
+# a modal box or dialog has gone is now and then lost on its way to the window under it (about
+# one in a hundred when several sessions run at once), so the click is repeated until the window
+# shows. A click on the window while the dialog it opened is up is dropped by the toolkit, so a
+# repeat never opens a second one.
+e2e_click_for_window() {
+  local wid="$1" x="$2" y="$3" title="$4" found="" attempt i
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    e2e_click "$wid" "$x" "$y"
+    for ((i = 0; i < 30; i++)); do
+      found="$(_e2e_find_window "$title")"
+      [ -n "$found" ] && break 2
+      sleep 0.1
+    done
+  done
+  [ -n "$found" ] || e2e_fail "no window '$title' after clicking; windows: $(_e2e_window_titles)"
+  echo "$found"
+}
+
+e2e_answer_box() {
+  local wid="$1" title="$2" attempt i
+  shift 2
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    e2e_keys "$wid" "$@"
+    for ((i = 0; i < 30; i++)); do
+      [ -z "$(_e2e_find_window "$title")" ] && return 0
+      sleep 0.1
+    done
+  done
+  e2e_fail "the box '$title' is still shown after pressing $*"
+}
+
 # The program's boxes put their whole text on the clipboard on Copy (Ctrl+C), as
 #   ---------------------------
 #   CAPTION
@@ -222,8 +257,7 @@ e2e_box_text() {
 }
 
 e2e_choose_file() {
-  local title="$1" path="$2" dialog
-  dialog="$(e2e_wait_window "$title")"
+  local dialog="$1" title="$2" path="$3"
   e2e_type_into_dialog "$dialog" "$path"
   e2e_wait_no_window "$title"
 }

@@ -33,16 +33,16 @@ neutral_lines() {
 }
 
 save_as() {
-  local wid="$1" path="$2"
-  e2e_click "$wid" "$SAVE_X" "$BUTTON_Y"
-  e2e_choose_file "Save file as..." "$path"
+  local wid="$1" path="$2" dialog
+  dialog="$(e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as...")"
+  e2e_choose_file "$dialog" "Save file as..." "$path"
   e2e_wait_file "$path"
 }
 
 load_from() {
-  local wid="$1" path="$2"
-  e2e_click "$wid" "$LOAD_X" "$BUTTON_Y"
-  e2e_choose_file "Open file..." "$path"
+  local wid="$1" path="$2" dialog
+  dialog="$(e2e_click_for_window "$wid" "$LOAD_X" "$BUTTON_Y" "Open file...")"
+  e2e_choose_file "$dialog" "Open file..." "$path"
 }
 
 # Fails unless FILE holds exactly the given lines, each ended by CR LF.
@@ -125,8 +125,7 @@ case_bad_number_answered_no() {
     wid="$(e2e_wait_window "$TITLE")"
     write_bad_file
     box="$(load_bad_file "$wid")"
-    e2e_keys "$box" "$key"
-    e2e_wait_no_window "Critical Error"
+    e2e_answer_box "$box" "Critical Error" "$key"
 
     # The window goes on, with the bands read before the failure applied and the rest as before.
     local after=("${FIRST_NINE[@]}")
@@ -165,14 +164,14 @@ case_bad_number_answered_yes() {
     write_bad_file
     box="$(load_bad_file "$wid")"
     # Yes is the default button.
-    e2e_keys "$box" Return
+    e2e_answer_box "$box" "Critical Error" Return
     report="$(e2e_wait_window "Exception occured")"
     text="$(e2e_box_text "$report" "Exception occured")"
     [[ "$(sed -n 4p <<<"$text")" =~ ^Exception\ occured:\ \'abc\'\ is\ not\ a\ legal\ floating\ point\ value\ at\ \$[0-9A-F]{8}$ ]] ||
       e2e_fail "first line of the report: '$(sed -n 4p <<<"$text")'"
     e2e_expect_eq "last line of the report" "Program is terminated." "$(sed -n 5p <<<"$text")"
     e2e_expect_eq "buttons of the report" "OK" "$(sed -n 7p <<<"$text")"
-    e2e_keys "$report" Return
+    e2e_answer_box "$report" "Exception occured" Return
     e2e_wait_exit
     e2e_expect_eq "exit code after the report ($locale)" 0 "$PROGRAM_STATUS"
     e2e_expect_eq "files in the working folder ($locale)" "bad.dat" "$(e2e_files_in "$PROGRAM_WORK")"
