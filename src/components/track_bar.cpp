@@ -1,15 +1,19 @@
 #include "components/track_bar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "components/event_dispatch.h"
 #include "components/property_value.h"
+#include "components/track_bar_accessible.h"
 #include "runtime/exceptions.h"
 
 namespace {
@@ -29,6 +33,7 @@ TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
   // Tab reaches the slider; a press takes the focus only with the primary button, which
   // mousePressEvent sees to, so the toolkit must not give it for every button.
   setFocusPolicy(Qt::TabFocus);
+  InstallTrackBarAccessibility();
 }
 
 template <class Change>
@@ -63,10 +68,43 @@ void TTrackBar::SetOrientation(TTrackBarOrientation value) {
 
 // Every change of the value that the program did not make is the user's: the input handlers
 // below, and assistive technology setting the value through the toolkit's accessibility.
+// The toolkit has already announced the new value to assistive technology (QAbstractSlider
+// does so for every change, the program's and the user's), and reads the text from ValueText.
 void TTrackBar::sliderChange(SliderChange change) {
   QSlider::sliderChange(change);
-  if (change == SliderValueChange && !programChanging_)
+  if (change != SliderValueChange)
+    return;
+  UpdateHint();
+  if (!programChanging_)
     DispatchEvent(OnChange, this);
+}
+
+void TTrackBar::SetValueFormat(TPositionText format) {
+  valueFormat_ = std::move(format);
+}
+
+QString TTrackBar::ValueText() const {
+  return valueFormat_ ? valueFormat_(value()) : QString::number(value());
+}
+
+void TTrackBar::SetHintFormat(TPositionText format) {
+  hintFormat_ = std::move(format);
+  UpdateHint();
+}
+
+void TTrackBar::UpdateHint() {
+  if (!hintFormat_)
+    return;
+  const QString hint = hintFormat_(value());
+  if (hint == toolTip())
+    return;
+  // A tip still showing the old text is ours; the toolkit would only refresh it when the pointer
+  // moves again, so it is replaced in place.
+  const bool showing =
+      QToolTip::isVisible() && !toolTip().isEmpty() && QToolTip::text() == toolTip();
+  setToolTip(hint);
+  if (showing)
+    QToolTip::showText(QCursor::pos(), hint, this);
 }
 
 void TTrackBar::UserMoveBy(int delta) {

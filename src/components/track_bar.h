@@ -2,6 +2,7 @@
 
 #include <QBasicTimer>
 #include <QSlider>
+#include <functional>
 
 #include "components/control.h"
 
@@ -24,6 +25,10 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // - Up/Down: +-LineSize; Page Up/Page Down: +-PageSize; Home, End, Left and Right: nothing;
 // - the wheel: LineSize per notch.
 // The toolkit's own slider answers some of these differently, so all of them are handled here.
+//
+// For the user the position is a text that the owner may format (such as "+3 dB"): assistive
+// technology reads it as the slider's value, and a hint (tooltip) can show it. Both follow every
+// change of the position, and each change is announced to assistive technology.
 class TTrackBar : public QSlider, public TControl {
   Q_OBJECT
 
@@ -52,6 +57,15 @@ class TTrackBar : public QSlider, public TControl {
   void SetPageSize(int value) { setPageStep(value); }
   TTrackBarOrientation Orientation() const;
   void SetOrientation(TTrackBarOrientation value);
+
+  // Turns a position into the text the user sees or hears.
+  using TPositionText = std::function<QString(int position)>;
+  // The value text; the bare number until a format is set.
+  void SetValueFormat(TPositionText format);
+  QString ValueText() const;
+  // The hint for the current position; the slider has no hint until a format is set. A hint
+  // that is showing when the position changes shows the new text.
+  void SetHintFormat(TPositionText format);
 
   // The thumb's place within the slider, in the toolkit's coordinates.
   QRect ThumbRect() const;
@@ -85,7 +99,10 @@ class TTrackBar : public QSlider, public TControl {
   // The position whose thumb starts at `pixel` along the axis.
   int PositionAtThumbStart(int pixel) const;
   void EndPress();
+  void UpdateHint();
 
+  TPositionText valueFormat_;
+  TPositionText hintFormat_;
   bool programChanging_ = false;
   TPress press_ = TPress::None;
   QPoint pressPoint_;

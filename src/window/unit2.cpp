@@ -223,6 +223,12 @@ int FindBand(const std::array<Control*, TBandSettings::BandCount>& left,
   return 0;
 }
 
+// A position as the labels beside the sliders write it: "+3 dB", "0 dB", "-12 dB".
+QString DecibelText(int position) {
+  return (position > 0 ? QStringLiteral("+") : QString()) + QString::number(position) +
+         QStringLiteral(" dB");
+}
+
 std::string LocalPath(const QString& fileName) {
   return QFile::encodeName(fileName).toStdString();
 }
@@ -295,6 +301,8 @@ void TForm1::Form1OnCreate(TObject* /*Sender*/) {
            mute_r_17, mute_r_18, mute_r_19, mute_r_20, mute_r_21, mute_r_22, mute_r_23, mute_r_24,
            mute_r_25, mute_r_26, mute_r_27, mute_r_28, mute_r_29, mute_r_30, mute_r_31, mute_r_32};
 
+  DescribeBandControls();
+
   // Replaces whatever the description bound to these events.
   const TNotifyEvent eqChanged = [this](TObject* Sender) { eqOnChange(Sender); };
   const TNotifyEvent muteClicked = [this](TObject* Sender) { muteOnClick(Sender); };
@@ -306,6 +314,27 @@ void TForm1::Form1OnCreate(TObject* /*Sender*/) {
   }
 
   BResetOnClick(nullptr);
+}
+
+void TForm1::DescribeBandControls() {
+  for (const TChannel channel : {chLeft, chRight}) {
+    const bool left = channel == chLeft;
+    const QString channelName =
+        left ? QStringLiteral("Left channel") : QStringLiteral("Right channel");
+    const QString muteName =
+        left ? QStringLiteral("Mute left channel") : QStringLiteral("Mute right channel");
+    for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+      const QString bandName = QStringLiteral(", band ") + QString::number(band);
+      const QString sliderName = channelName + bandName;
+      TTrackBar* slider = (left ? eqL : eqR)[band - 1];
+      slider->setAccessibleName(sliderName);
+      slider->SetValueFormat(&DecibelText);
+      slider->SetHintFormat([sliderName](int position) {
+        return sliderName + QStringLiteral(": ") + DecibelText(position);
+      });
+      (left ? muteL : muteR)[band - 1]->setAccessibleName(muteName + bandName);
+    }
+  }
 }
 
 void TForm1::BResetOnClick(TObject* /*Sender*/) {

@@ -200,6 +200,9 @@ class TForm1 : public TForm {
   std::span<const TPublishedMethod> PublishedMethods() const override;
 
  private:
+  // Names every slider and mute box by channel and band for assistive technology, and gives the
+  // sliders their value text in decibels and a hint with band and value.
+  void DescribeBandControls();
   // Sets the slider and the mute box of a channel and band to what the settings hold.
   void ShowBand(TChannel channel, int band);
   // The lock box has no handler; its new state becomes the lock flag and nothing else happens.
