@@ -45,6 +45,9 @@ TApplication::~TApplication() {
 void TApplication::Run() {
   if (mainForm_ != nullptr && !terminated_) {
     try {
+      // The main window's icon stands for the whole program, message boxes included.
+      if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(mainForm_->windowIcon());
       if (mainForm_->HandleNeeded()) {
         mainForm_->show();
       } else {

@@ -6,5 +6,8 @@ std::string OsErrorText(int errorNumber) {
   if (const char* text = strerrordesc_np(errorNumber)) {
     return text;
   }
-  return "Unknown error " + std::to_string(errorNumber);
+  // Built in two steps: GCC 12 warns (-Wrestrict) about literal + temporary in optimised builds.
+  std::string text = "Unknown error ";
+  text += std::to_string(errorNumber);
+  return text;
 }
