@@ -15,8 +15,7 @@ const TBandSettings::Band& TBandSettings::At(TChannel channel, int band) const {
     throw Exception("Channel " + std::to_string(static_cast<int>(channel)) + " does not exist");
   }
   if (band < 1 || band > BandCount) {
-    throw Exception("Band " + std::to_string(band) + " is outside 1.." +
-                    std::to_string(BandCount));
+    throw Exception("Band " + std::to_string(band) + " is outside 1.." + std::to_string(BandCount));
   }
   return bands_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(band - 1)];
 }
@@ -31,7 +30,9 @@ int TBandSettings::GetPosition(TChannel channel, int band) const {
   return At(channel, band).position;
 }
 
-bool TBandSettings::GetMuted(TChannel channel, int band) const { return At(channel, band).muted; }
+bool TBandSettings::GetMuted(TChannel channel, int band) const {
+  return At(channel, band).muted;
+}
 
 void TBandSettings::SetPosition(TChannel channel, int band, int position) {
   position = std::clamp(position, MinPosition, MaxPosition);

@@ -46,4 +46,6 @@ class TBandSettings {
   bool locked_ = true;
 };
 
-inline TChannel OtherChannel(TChannel channel) { return channel == chLeft ? chRight : chLeft; }
+inline TChannel OtherChannel(TChannel channel) {
+  return channel == chLeft ? chRight : chLeft;
+}
