@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QWindow>
@@ -11,6 +12,22 @@
 #include "components/form_reader.h"
 #include "components/property_value.h"
 #include "runtime/exceptions.h"
+
+namespace {
+
+// The icon from its file, and from a picture of twice its size beside it ("name@2x.png")
+// where there is one, so that it stays sharp on high-resolution screens.
+QIcon IconWithLargeVersion(const QString& fileName) {
+  QIcon icon(fileName);
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  const QString large = dot < 0 ? fileName + QStringLiteral("@2x")
+                                : fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
+  if (QFile::exists(large))
+    icon.addFile(large);
+  return icon;
+}
+
+}  // namespace
 
 TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {}
 
@@ -94,7 +111,7 @@ void TForm::SetProperty(std::string_view name, const TPropertyValue& value) {
       throw Exception("Invalid property value");
     }
   } else if (name == "Icon") {
-    setWindowIcon(QIcon(QString::fromStdString(value.AsString())));
+    setWindowIcon(IconWithLargeVersion(QString::fromStdString(value.AsString())));
   } else if (name == "OnCreate") {
     OnCreate = value.AsEvent();
   } else if (name == "Width" || name == "Height") {

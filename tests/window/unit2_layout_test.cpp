@@ -332,6 +332,8 @@ class Unit2LayoutTest : public QObject {
     QCOMPARE(form_->maximumSize(), QSize(830, 414));
     QVERIFY(!form_->windowIcon().isNull());
     QCOMPARE(form_->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    // Drawn, not scaled up, for screens at twice the resolution.
+    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(64, 64)));
   }
 
   void frameStandsAt123FromTheLeftAnd1AboveTheBottom() {
