@@ -9,8 +9,8 @@
 #include "app/fatal_report.h"
 #include "app/startup.h"
 #include "components/application.h"
-#include "components/national_settings.h"
 #include "components/toolkit.h"
+#include "runtime/national_settings.h"
 
 // The program from its first step to its exit code, with the class of its main form and the
 // reference to it as parameters, so that tests can run it with forms of their own:

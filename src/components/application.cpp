@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <utility>
 
-#include "components/failure_text.h"
 #include "components/message_box.h"
 #include "runtime/exceptions.h"
+#include "runtime/failure_text.h"
 
 TApplication* Application = nullptr;
 

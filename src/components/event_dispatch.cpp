@@ -1,7 +1,7 @@
 #include "components/event_dispatch.h"
 
 #include "components/application.h"
-#include "components/failure_text.h"
+#include "runtime/failure_text.h"
 
 void DispatchEvent(const TNotifyEvent& event, TObject* Sender) noexcept {
   if (!event)

@@ -8,9 +8,9 @@
 #include "app/program.h"
 #include "app_test_form.h"
 #include "components/event_dispatch.h"
-#include "locale_environment.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
+#include "support/locale.h"
 
 namespace {
 

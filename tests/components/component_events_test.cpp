@@ -11,6 +11,7 @@
 #include "components/class_registry.h"
 #include "components/track_bar.h"
 #include "runtime/exceptions.h"
+#include "support/thrown.h"
 #include "test_form.h"
 
 namespace {
@@ -158,12 +159,8 @@ class ComponentEventsTest : public QObject {
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(application.Terminated());
-    try {
-      application.Run();
-      QFAIL("Run returned normally");
-    } catch (const Exception& e) {
-      QCOMPARE(e.Message(), "fatal");
-    }
+    QCOMPARE(ThrownMessage<Exception>([&] { application.Run(); }).value_or("Run returned normally"),
+             "fatal");
   }
 
   void failedFormIsNotMadeAndNotMain() {

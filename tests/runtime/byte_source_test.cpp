@@ -9,6 +9,7 @@
 
 #include "runtime/exceptions.h"
 #include "support/temp_dir.h"
+#include "support/thrown.h"
 #include "support/unprivileged.h"
 
 TEST(FileSource, ReadsARegularFileEvenWhenReadOnly) {
@@ -49,12 +50,8 @@ TEST(FileSource, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
     if (c.reason == std::string("Permission denied") && !Unprivileged::Enforced()) {
       continue;
     }
-    try {
-      TFileSource source(path);
-      ADD_FAILURE() << c.name << " was opened";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "Cannot open '" + path + "': " + c.reason);
-    }
+    EXPECT_THROW_MSG(TFileSource source(path), EInOutError,
+                     "Cannot open '" + path + "': " + c.reason);
   }
 }
 

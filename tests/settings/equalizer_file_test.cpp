@@ -14,8 +14,9 @@
 
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
-#include "support/comma_locale.h"
+#include "support/locale.h"
 #include "support/temp_dir.h"
+#include "support/thrown.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -69,12 +70,7 @@ TBandSettings SettingsBeforeLoad(bool locked) {
 
 std::optional<std::string> LoadBytes(TBandSettings& settings, const std::string& bytes) {
   TMemorySource source(bytes);
-  try {
-    LoadEqualizerFrom(settings, source);
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return std::nullopt;
+  return ThrownMessage<EConvertError>([&] { LoadEqualizerFrom(settings, source); });
 }
 
 std::string Illegal(const std::string& token) {
@@ -348,12 +344,8 @@ TEST_F(EqualizerFile, LoadOfAFileThatCannotBeOpenedChangesNothing) {
   };
   for (const auto& c : cases) {
     TBandSettings settings = SettingsBeforeLoad(false);
-    try {
-      LoadEqualizerFile(settings, c.path);
-      ADD_FAILURE() << c.path << " loaded";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "Cannot open '" + c.path + "': " + c.reason);
-    }
+    EXPECT_THROW_MSG(LoadEqualizerFile(settings, c.path), EInOutError,
+                     "Cannot open '" + c.path + "': " + c.reason);
     for (int band = 1; band <= 32; ++band) {
       EXPECT_EQ(StateOf(settings, band), kBefore) << c.path << " band " << band;
     }
