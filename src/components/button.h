@@ -5,7 +5,7 @@
 #include "components/control.h"
 
 // A push button; a click by mouse or keyboard raises OnClick.
-class TButton : public QPushButton, public TControl {
+class TButton : public TWidgetControl<QPushButton> {
   Q_OBJECT
 
  public:
@@ -18,6 +18,9 @@ class TButton : public QPushButton, public TControl {
 
   QString Caption() const { return text(); }
   void SetCaption(const QString& value) { setText(value); }
+
+  // Clicks the button as the user does: OnClick is raised through the event dispatch.
+  void Click() { click(); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 

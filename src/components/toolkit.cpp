@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "components/event_dispatch.h"
+#include "components/track_bar_accessible.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ class TToolkitApplication : public QApplication {
 
 TToolkitConnection::TToolkitConnection(std::string_view programName)
     : programName_(programName.empty() ? std::string_view("larkspur-eq") : programName) {
+  // What assistive technology sees of the layer's own controls, whoever made the toolkit's
+  // application object.
+  InstallTrackBarAccessibility();
   if (QCoreApplication::instance() != nullptr)
     return;
   argv_[0] = programName_.data();

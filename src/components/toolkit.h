@@ -7,7 +7,7 @@
 class QApplication;
 
 // The process's connection to the toolkit: its application object, without which no window and
-// no message box can exist.
+// no message box can exist, and the layer's accessibility for assistive technology.
 //
 // The first connection made in the process creates the toolkit's application object and
 // destroys it again when it goes; connections made while one exists (as under a test runner that

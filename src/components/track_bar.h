@@ -14,7 +14,9 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // OnChange is raised, with the new position readable, each time the position really changes,
 // and once more when the user lets go of the thumb. A change made by the program (SetPosition,
 // SetMin, SetMax) raises it directly from here, so that a failure in the handler reaches the
-// caller; a change made by the user raises it through the event dispatch.
+// caller; a change made by the user raises it through the event dispatch. Every change by the
+// user, from the input below or from assistive technology, comes through UserSetPosition; the
+// toolkit's own setValue is not for outside use.
 //
 // Under the user's hand, with the primary button only (the others do nothing):
 // - press on the thumb: takes the focus; the thumb follows the pointer until the release;
@@ -29,7 +31,7 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // For the user the position is a text that the owner may format (such as "+3 dB"): assistive
 // technology reads it as the slider's value, and a hint (tooltip) can show it. Both follow every
 // change of the position, and each change is announced to assistive technology.
-class TTrackBar : public QSlider, public TControl {
+class TTrackBar : public TWidgetControl<QSlider> {
   Q_OBJECT
 
  public:
@@ -45,6 +47,9 @@ class TTrackBar : public QSlider, public TControl {
   int Position() const { return value(); }
   // Clamped to Min..Max; setting the position it already has raises nothing.
   void SetPosition(int value);
+  // A change by the user: clamped to Min..Max like SetPosition, and OnChange raised through
+  // the event dispatch if the position moved.
+  void UserSetPosition(int value);
   int Min() const { return minimum(); }
   void SetMin(int value);
   int Max() const { return maximum(); }
@@ -89,7 +94,9 @@ class TTrackBar : public QSlider, public TControl {
   // Runs a change made by the program, then raises OnChange if the position moved.
   template <class Change>
   void ProgramChange(Change change);
-  // A change by the user: clamped; the toolkit reports it through sliderChange.
+  // The toolkit's setter, for the two paths above only.
+  using QSlider::setValue;
+
   void UserMoveBy(int delta);
   // The coordinate along the slider's axis, in pixels.
   int AlongAxis(QPoint point) const;
@@ -104,6 +111,7 @@ class TTrackBar : public QSlider, public TControl {
   TPositionText valueFormat_;
   TPositionText hintFormat_;
   bool programChanging_ = false;
+  bool userChanging_ = false;
   TPress press_ = TPress::None;
   QPoint pressPoint_;
   QPoint pointer_;

@@ -170,6 +170,17 @@ class FormReaderTest : public QObject {
     QVERIFY(form.created.empty());  // OnCreate is not raised for a broken window
   }
 
+  void componentsAreFoundByNameAndClass() {
+    TTestForm form(TTestForm::Minimal());
+    form.InitForm();
+    QCOMPARE(&form.ComponentOf<TButton>("Button1"), form.Button1);
+    QCOMPARE(&form.ComponentOf<TGroupBox>("Group1"), form.Group1);
+    for (const char* name : {"Group1", "Button2"}) {
+      QCOMPARE(ThrownMessage<Exception>([&] { form.ComponentOf<TButton>(name); }).value_or("found"),
+               "TTestForm has no TButton named " + std::string(name));
+    }
+  }
+
   void registeringANameAgainChangesNothing() {
     const TComponentClass* original = FindClass("TButton");
     QVERIFY(original != nullptr);
