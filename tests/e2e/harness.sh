@@ -18,12 +18,16 @@
 #   e2e_wait_no_window TITLE [SECONDS]  wait until the program shows no window with this title
 #   e2e_client_size WID               print the client area as WIDTHxHEIGHT
 #   e2e_size_hints WID                print "min WxH max WxH" from WM_NORMAL_HINTS
+#   e2e_frame_extents WID             print "LEFT RIGHT TOP BOTTOM" of the window manager's frame,
+#                                     once the manager has framed the window
 #   e2e_activate WID                  raise and focus a window and wait until it has the focus
 #   e2e_keys WID KEY...               focus the window and press keys (xdotool key names)
 #   e2e_type_into_dialog WID TEXT     replace the text of the focused field of a dialog, then Enter
 #   e2e_click WID X Y                 left click at X,Y of a window's client area
 #   e2e_click_for_window WID X Y TITLE  click, and again if needed, until a window TITLE shows;
 #                                     print its id
+#   e2e_keys_for_window WID TITLE KEY...  press keys, and again if needed, until a window TITLE
+#                                     shows; print its id
 #   e2e_answer_box WID TITLE KEY...   press keys in a box, and again if needed, until it has gone
 #   e2e_box_text WID CAPTION          print the text of a message box captioned CAPTION, as its
 #                                     Copy puts it on the clipboard (caption, text, buttons)
@@ -169,6 +173,10 @@ e2e_size_hints() {
     END { print "min " (min ? min : "none") " max " (max ? max : "none") }'
 }
 
+e2e_frame_extents() {
+  xsession_frame_extents "$1" "$E2E_TIMEOUT" || e2e_fail "the window manager did not frame $1"
+}
+
 e2e_activate() {
   local wid="$1" i
   for ((i = 0; i < 50; i++)); do
@@ -218,6 +226,23 @@ e2e_click_for_window() {
     done
   done
   [ -n "$found" ] || e2e_fail "no window '$title' after clicking; windows: $(_e2e_window_titles)"
+  echo "$found"
+}
+
+# Keys that should open a window (a shortcut that runs a dialog), repeated like the click above
+# until the window shows. While the dialog is up, the window under it takes no keys.
+e2e_keys_for_window() {
+  local wid="$1" title="$2" found="" attempt i
+  shift 2
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    e2e_keys "$wid" "$@"
+    for ((i = 0; i < 30; i++)); do
+      found="$(_e2e_find_window "$title")"
+      [ -n "$found" ] && break 2
+      sleep 0.1
+    done
+  done
+  [ -n "$found" ] || e2e_fail "no window '$title' after pressing $*; windows: $(_e2e_window_titles)"
   echo "$found"
 }
 
