@@ -17,7 +17,8 @@
 //   1. floating-point arithmetic set up (SetUpFloatingPoint);
 //   2. the decimal separator of number text read from the user's locale; the main form's
 //      OnCreate may set another one, which then wins;
-//   3. the toolkit connected, handed the program's name and nothing else;
+//   3. the toolkit connected, handed the program's name and nothing else, and told the
+//      program's desktop entry (DesktopEntry);
 //   4. the application object, and through it the main form (Reference);
 //   5. the message loop, until the main form closes;
 //   6. the application object destroyed, with the form and its components.
@@ -28,6 +29,9 @@
 // because the user chose to end the program in the general error display, is shown in the
 // fatal report; the main form stays on the screen until that box is closed, and no handler
 // runs afterwards. The exit code is 0 at every end.
+// The name of the desktop entry that the package installs (packaging/).
+inline constexpr std::string_view DesktopEntry = "org.larkspur.EqualizerEditor";
+
 template <std::derived_from<TForm> T>
 int RunProgram(std::string_view programName, T*& Reference) {
   // Declared before the application object, so that it goes after it.
@@ -38,6 +42,7 @@ int RunProgram(std::string_view programName, T*& Reference) {
     // Before the toolkit, while the process still has a single thread (see there).
     ReadNationalSettings();
     toolkit.emplace(programName);
+    SetDesktopEntry(DesktopEntry);
     application = std::make_unique<TApplication>(nullptr);
     application->CreateForm(Reference);
     application->Run();

@@ -1,6 +1,7 @@
 #include "components/toolkit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "components/event_dispatch.h"
 #include "components/track_bar_accessible.h"
@@ -39,3 +40,8 @@ TToolkitConnection::TToolkitConnection(std::string_view programName)
 }
 
 TToolkitConnection::~TToolkitConnection() = default;
+
+void SetDesktopEntry(std::string_view name) {
+  QGuiApplication::setDesktopFileName(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
