@@ -94,9 +94,10 @@ class TTrackBar : public TWidgetControl<QSlider> {
   // Runs a change made by the program, then raises OnChange if the position moved.
   template <class Change>
   void ProgramChange(Change change);
-  // The toolkit's setter, for the two paths above only.
+  // The toolkit's setter, for SetPosition and UserSetPosition only.
   using QSlider::setValue;
 
+  // UserSetPosition a number of positions away from the current one.
   void UserMoveBy(int delta);
   // The coordinate along the slider's axis, in pixels.
   int AlongAxis(QPoint point) const;
