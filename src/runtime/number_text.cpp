@@ -219,7 +219,7 @@ std::string IllegalFloatMessage(std::string_view token) {
   if (token.size() <= room) {
     message += token;
   } else {
-    message += token.substr(0, room - kCutMark.size());
+    message += token.substr(0, Utf8CutAtOrBefore(token, room - kCutMark.size()));
     message += kCutMark;
   }
   message += kIllegalFloatTail;
