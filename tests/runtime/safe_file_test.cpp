@@ -1,14 +1,19 @@
 #include "runtime/safe_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,114 @@ class FileSizeLimit {
   rlimit old_{};
   sighandler_t oldHandler_;
 };
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// The output of a command, to see a file as the system's own tools show it.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) {
+      text.append(block, n);
+    }
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// Everything of a file that its users rely on besides its content, as ls, getfacl and getfattr
+// show it: owner, group, mode, ACL, every extended attribute, and the file's identity.
+struct Identity {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  ino_t inode;
+  nlink_t links;
+  std::string acl;
+  std::string attributes;
+};
+
+Identity IdentityOf(const std::string& path) {
+  const struct stat status = StatusOf(path);
+  return {status.st_uid,
+          status.st_gid,
+          status.st_mode & 07777,
+          status.st_ino,
+          status.st_nlink,
+          Output("getfacl -cp '" + path + "' 2>&1"),
+          Output("getfattr -d -m - -e hex --absolute-names '" + path + "' 2>&1 | tail -n +2")};
+}
+
+bool ToolsPresent() {
+  return Output("for t in getfacl setfacl getfattr setfattr; do command -v $t; done | wc -l") ==
+         "4\n";
+}
+
+bool UserAttributesWork(const TempDir& dir) {
+  const std::string probe = dir.File("probe");
+  WriteBytes(probe, "");
+  const bool works = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return works;
+}
+
+// Replaces the calls through which a save writes and flushes while it lives, to act as a broken
+// file system. Counts the calls; from the `failFrom`-th on (1 = the first) they fail.
+class FaultyCalls {
+ public:
+  static inline int writes = 0;
+  static inline int fsyncs = 0;
+  static inline int writeFailsFrom = 0;  // 0: never
+  static inline ssize_t writeResult = -1;
+  static inline int writeError = 0;
+  static inline int fsyncFailsFrom = 0;
+  static inline int fsyncError = 0;
+
+  FaultyCalls() : saved_(SaveFileCalls()) {
+    writes = fsyncs = writeFailsFrom = fsyncFailsFrom = 0;
+    SaveFileCalls().Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (writeFailsFrom > 0 && ++writes >= writeFailsFrom) {
+        errno = writeError;
+        return writeResult;
+      }
+      return ::write(fd, data, size);
+    };
+    SaveFileCalls().Fsync = [](int fd) {
+      if (fsyncFailsFrom > 0 && ++fsyncs >= fsyncFailsFrom) {
+        errno = fsyncError;
+        return -1;
+      }
+      return ::fsync(fd);
+    };
+  }
+  ~FaultyCalls() { SaveFileCalls() = saved_; }
+  FaultyCalls(const FaultyCalls&) = delete;
+  FaultyCalls& operator=(const FaultyCalls&) = delete;
+
+ private:
+  TSaveFileCalls saved_;
+};
+
+// Runs `body` in a child process and returns its wait status.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 99;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
 
 }  // namespace
 
@@ -191,4 +304,142 @@ TEST(SaveFileSafely, WriteFailureLeavesTheOldFileUntouched) {
   }
   EXPECT_EQ(ReadBytes(path), kOld);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"eq.dat"});
+}
+
+// What makes the file the user's file survives a save, whoever saves it and however it is shared.
+TEST(SaveFileSafely, KeepsOwnerGroupModeAclAttributesAndLinks) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to make files of other users";
+  }
+  ASSERT_TRUE(ToolsPresent()) << "getfacl/setfacl/getfattr/setfattr missing: run scripts/deps";
+  constexpr uid_t kPlayer = 4321;  // another user, who owns the shared file
+  constexpr gid_t kShared = 4322;
+  const auto run = [](const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  const struct {
+    const char* name;
+    // Prepares "eq.dat" (old content) in the folder; may add other names.
+    std::function<void(const TempDir&, const std::string&)> prepare;
+    bool asNobody;  // saved by "nobody", whose group is root's while the test runs
+    TSaveWay way;
+    bool needsUserAttributes;
+  } cases[] = {
+      {"own plain file", [](const TempDir&, const std::string&) {}, false, TSaveWay::Atomic,
+       false},
+      {"another user's file, written through the group",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0664);
+       },
+       true, TSaveWay::InPlace, false},
+      {"another user's file in a sticky folder",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 01777);
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0660);
+       },
+       true, TSaveWay::InPlace, false},
+      {"own file in the player's group, which the saver is not in",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), Unprivileged::kNobody, kShared);
+         ::chmod(path.c_str(), 0640);
+       },
+       true, TSaveWay::InPlace, false},
+      {"root saves another user's file: owner and group are given back",
+       [](const TempDir&, const std::string& path) {
+         ::chown(path.c_str(), kPlayer, kShared);
+         ::chmod(path.c_str(), 02640);
+       },
+       false, TSaveWay::Atomic, false},
+      {"ACL for the player",
+       [run](const TempDir&, const std::string& path) {
+         ::chmod(path.c_str(), 0600);
+         run("setfacl -m u:4321:rw,g:4322:r '" + path + "'");
+       },
+       false, TSaveWay::Atomic, false},
+      {"ACL on the saver's own file, saved by the saver",
+       [run](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), Unprivileged::kNobody, 0);
+         run("setfacl -m u:4321:rw,m::rw '" + path + "'");
+       },
+       true, TSaveWay::Atomic, false},
+      {"user attributes",
+       [run](const TempDir&, const std::string& path) {
+         run("setfattr -n user.player.preset -v rock '" + path + "'");
+         run("setfattr -n user.empty '" + path + "'");
+       },
+       false, TSaveWay::Atomic, true},
+      {"a folder default ACL that the old file does not have",
+       [run](const TempDir& dir, const std::string&) {
+         run("setfacl -d -m u:4321:rwx '" + dir.Path().string() + "'");
+       },
+       false, TSaveWay::Atomic, false},
+      {"hard link",
+       [](const TempDir& dir, const std::string& path) {
+         ::link(path.c_str(), dir.File("player.dat").c_str());
+       },
+       false, TSaveWay::InPlace, false},
+      {"hard link into another folder, another user's file",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::mkdir(dir.File("player").c_str(), 0755);
+         ::link(path.c_str(), dir.File("player/eq.dat").c_str());
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0664);
+       },
+       true, TSaveWay::InPlace, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    if (c.needsUserAttributes && !UserAttributesWork(dir)) {
+      std::printf("the file system of %s keeps no user.* attributes; case '%s' passed over\n",
+                  dir.Path().c_str(), c.name);
+      continue;
+    }
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld + kOld);
+    c.prepare(dir, path);
+    const Identity before = IdentityOf(path);
+    const std::vector<std::string> names = dir.Names();
+    TSaveWay way{};
+    {
+      std::optional<Unprivileged> asNobody;
+      if (c.asNobody) {
+        asNobody.emplace();
+        if (!Unprivileged::Enforced()) {
+          continue;
+        }
+      }
+      try {
+        way = SaveFileSafely(path, kNew);
+      } catch (const EInOutError& e) {
+        ADD_FAILURE() << e.Message();
+        continue;
+      }
+    }
+    const Identity after = IdentityOf(path);
+    EXPECT_EQ(ReadBytes(path), kNew);
+    EXPECT_EQ(way, c.way);
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode << " instead of " << before.mode;
+    EXPECT_EQ(after.acl, before.acl);
+    EXPECT_EQ(after.attributes, before.attributes);
+    EXPECT_EQ(after.links, before.links);
+    if (c.way == TSaveWay::InPlace) {
+      EXPECT_EQ(after.inode, before.inode);
+    }
+    if (before.links > 1) {
+      const std::string other = dir.File(::access(dir.File("player.dat").c_str(), F_OK) == 0
+                                             ? "player.dat"
+                                             : "player/eq.dat");
+      EXPECT_EQ(ReadBytes(other), kNew) << "every name sees the new content";
+    }
+    EXPECT_EQ(dir.Names(), names);
+  }
 }
