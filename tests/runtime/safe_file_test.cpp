@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -125,7 +127,8 @@ bool UserAttributesWork(const TempDir& dir) {
 }
 
 // Replaces the calls through which a save writes and flushes while it lives, to act as a broken
-// file system. Counts the calls; from the `failFrom`-th on (1 = the first) they fail.
+// file system. Counts the calls; from the `...FailsFrom`-th on (1 = the first) they fail, either
+// once or for good.
 class FaultyCalls {
  public:
   static inline int writes = 0;
@@ -135,18 +138,22 @@ class FaultyCalls {
   static inline int writeError = 0;
   static inline int fsyncFailsFrom = 0;
   static inline int fsyncError = 0;
+  static inline bool failOnce = false;
 
   FaultyCalls() : saved_(SaveFileCalls()) {
     writes = fsyncs = writeFailsFrom = fsyncFailsFrom = 0;
+    failOnce = false;
     SaveFileCalls().Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
-      if (writeFailsFrom > 0 && ++writes >= writeFailsFrom) {
+      if (writeFailsFrom > 0 &&
+          (failOnce ? ++writes == writeFailsFrom : ++writes >= writeFailsFrom)) {
         errno = writeError;
         return writeResult;
       }
       return ::write(fd, data, size);
     };
     SaveFileCalls().Fsync = [](int fd) {
-      if (fsyncFailsFrom > 0 && ++fsyncs >= fsyncFailsFrom) {
+      if (fsyncFailsFrom > 0 &&
+          (failOnce ? ++fsyncs == fsyncFailsFrom : ++fsyncs >= fsyncFailsFrom)) {
         errno = fsyncError;
         return -1;
       }
@@ -325,8 +332,7 @@ TEST(SaveFileSafely, KeepsOwnerGroupModeAclAttributesAndLinks) {
     TSaveWay way;
     bool needsUserAttributes;
   } cases[] = {
-      {"own plain file", [](const TempDir&, const std::string&) {}, false, TSaveWay::Atomic,
-       false},
+      {"own plain file", [](const TempDir&, const std::string&) {}, false, TSaveWay::Atomic, false},
       {"another user's file, written through the group",
        [](const TempDir& dir, const std::string& path) {
          ::chmod(dir.Path().c_str(), 0777);
@@ -435,11 +441,240 @@ TEST(SaveFileSafely, KeepsOwnerGroupModeAclAttributesAndLinks) {
       EXPECT_EQ(after.inode, before.inode);
     }
     if (before.links > 1) {
-      const std::string other = dir.File(::access(dir.File("player.dat").c_str(), F_OK) == 0
-                                             ? "player.dat"
-                                             : "player/eq.dat");
+      const std::string other = dir.File(
+          ::access(dir.File("player.dat").c_str(), F_OK) == 0 ? "player.dat" : "player/eq.dat");
       EXPECT_EQ(ReadBytes(other), kNew) << "every name sees the new content";
     }
     EXPECT_EQ(dir.Names(), names);
   }
+}
+
+// A broken file system or driver: the save fails with the reason, and the old file keeps its old
+// content, on both ways of saving.
+TEST(SaveFileSafely, FailedWriteOrFlushLeavesTheOldFileAndNoDebris) {
+  enum Fault { kWriteReturnsZero, kWriteFails, kFsyncFails };
+  const struct {
+    const char* name;
+    bool hardLink;  // a second link makes the save go in place
+    Fault fault;
+    int failFrom;  // the call that fails first; in place: 1 = the copy, 2 = the overwrite
+    bool restoreFails;
+    const char* reason;
+  } cases[] = {
+      {"atomic, write() returns 0", false, kWriteReturnsZero, 1, false, "Input/output error"},
+      {"atomic, disk full", false, kWriteFails, 1, false, "No space left on device"},
+      {"atomic, fsync fails", false, kFsyncFails, 1, false, "Input/output error"},
+      {"in place, copy: write() returns 0", true, kWriteReturnsZero, 1, false,
+       "Input/output error"},
+      {"in place, copy: fsync fails", true, kFsyncFails, 1, false, "Input/output error"},
+      {"in place, overwrite: write() returns 0", true, kWriteReturnsZero, 2, false,
+       "Input/output error"},
+      {"in place, overwrite: disk full", true, kWriteFails, 2, false, "No space left on device"},
+      {"in place, overwrite: fsync fails", true, kFsyncFails, 2, false, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    {
+      const FaultyCalls faults;
+      FaultyCalls::writeResult = c.fault == kWriteReturnsZero ? 0 : -1;
+      FaultyCalls::writeError = ENOSPC;
+      FaultyCalls::fsyncError = EIO;
+      FaultyCalls::failOnce = true;  // writing the old content back works
+      (c.fault == kFsyncFails ? FaultyCalls::fsyncFailsFrom : FaultyCalls::writeFailsFrom) =
+          c.failFrom;
+      EXPECT_EQ(SaveError(path), "Cannot save '" + path + "': " + c.reason);
+    }
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// When the old content cannot even be written back, the copy beside the file stays, and the
+// message says where it is.
+TEST(SaveFileSafely, InPlaceFailureThatCannotBeUndoneKeepsTheCopyAndSaysWhere) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  WriteBytes(path, kOld);
+  ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+  std::string message;
+  {
+    const FaultyCalls faults;
+    FaultyCalls::writeFailsFrom = 2;  // the overwrite and every write after it
+    FaultyCalls::writeError = EIO;
+    message = SaveError(path);
+  }
+  const std::vector<std::string> names = dir.Names();
+  ASSERT_EQ(names.size(), 3u);
+  const std::string copy = names[0];  // ".eq.dat.<random>.bak" sorts first
+  EXPECT_EQ(copy.rfind(".eq.dat.", 0), 0u) << copy;
+  EXPECT_EQ(ReadBytes(dir.File(copy)), kOld);
+  EXPECT_EQ(message,
+            "Cannot save '" + path + "': Input/output error; the old content is in '" + copy + "'");
+}
+
+// A process limit on file size ends a process that writes beyond it with SIGXFSZ. The save
+// refuses before it writes; the child runs with the signal's default action, as the program does.
+TEST(SaveFileSafely, FileSizeLimitGivesAnErrorNotASignal) {
+  const struct {
+    const char* name;
+    bool exists;
+    bool hardLink;
+    std::size_t oldSize;
+    std::size_t newSize;
+  } cases[] = {
+      {"new file", false, false, 0, 64 * 1024},
+      {"atomic", true, false, 10, 64 * 1024},
+      {"in place, new content too large", true, true, 10, 64 * 1024},
+      {"in place, old content too large for its copy", true, true, 64 * 1024, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    const std::string old(c.oldSize, '0');
+    if (c.exists) {
+      WriteBytes(path, old);
+    }
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    const int status = InChild([&] {
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      return SaveError(path, std::string(c.newSize, '1')) ==
+                     "Cannot save '" + path + "': File too large"
+                 ? 0
+                 : 1;
+    });
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (c.exists) {
+      EXPECT_EQ(ReadBytes(path), old);
+    }
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// A save killed halfway. Atomic: the old file is whole, and with an unnamed temporary nothing
+// stays behind; a file system without them leaves the hidden named one. In place: the complete
+// copy of the old content stays beside the half-written file, as the way back.
+TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
+  static int pauseAt;  // the write call at which the child stops, after writing half of it
+  static int report;   // the pipe through which it says so
+  const struct {
+    const char* name;
+    bool unnamedTemporaries;
+    bool hardLink;
+    int pauseAtWrite;
+    std::size_t leftBehind;  // hidden files left besides the file's names
+  } cases[] = {
+      {"atomic, unnamed temporary", true, false, 1, 0},
+      {"atomic, named temporary", false, false, 1, 1},
+      {"in place, during the overwrite", true, true, 2, 1},
+  };
+  const std::string longer = kNew + kNew + kNew + kNew;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pauseAt = c.pauseAtWrite;
+    report = pipeEnds[1];
+    const pid_t child = ::fork();
+    if (child == 0) {
+      SaveFileCalls().UnnamedTemporaries = c.unnamedTemporaries;
+      SaveFileCalls().Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (--pauseAt == 0) {
+          [[maybe_unused]] const ssize_t half = ::write(fd, data, size / 2);
+          [[maybe_unused]] const ssize_t told = ::write(report, "!", 1);
+          for (;;) {
+            ::pause();
+          }
+        }
+        return ::write(fd, data, size);
+      };
+      try {
+        SaveFileSafely(path, longer);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    char told = 0;
+    ASSERT_EQ(::read(pipeEnds[0], &told, 1), 1) << "the child saved without stopping";
+    ::close(pipeEnds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    std::vector<std::string> left;
+    for (const auto& name : dir.Names()) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        left.push_back(name);
+      }
+    }
+    ASSERT_EQ(left.size(), c.leftBehind);
+    if (c.hardLink) {
+      EXPECT_EQ(ReadBytes(dir.File(left[0])), kOld) << "the copy holds all of the old content";
+      EXPECT_NE(ReadBytes(path), kOld);
+    } else {
+      EXPECT_EQ(ReadBytes(path), kOld);
+    }
+  }
+}
+
+// Paths up to the system's limit save: nothing longer than the path itself is ever formed.
+TEST(SaveFileSafely, SavesAtPathsUpToTheSystemsLimit) {
+  const TempDir dir;
+  std::string folder = dir.Path().string();
+  const std::string part(200, 'd');
+  while (folder.size() + 1 + part.size() + 1 + 60 < PATH_MAX) {
+    folder += "/" + part;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder.size();
+  }
+  for (const std::size_t length : {std::size_t{4078}, std::size_t{PATH_MAX - 1}}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'e');
+    ASSERT_EQ(path.size(), length);
+    for (const bool inPlace : {false, true}) {
+      EXPECT_EQ(SaveError(path, kNew), "(saved)");
+      if (inPlace) {
+        ASSERT_EQ(::link(path.c_str(), (folder + "/link").c_str()), 0);
+        EXPECT_EQ(SaveError(path, kOld), "(saved)");
+        EXPECT_EQ(ReadBytes(folder + "/link"), kOld);
+        ::unlink((folder + "/link").c_str());
+      }
+    }
+    ::unlink(path.c_str());
+  }
+}
+
+// Without unnamed temporary files (older kernels, some file systems) a hidden named one is used
+// and removed again.
+TEST(SaveFileSafely, WorksWithoutUnnamedTemporaryFiles) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  const TSaveFileCalls saved = SaveFileCalls();
+  SaveFileCalls().UnnamedTemporaries = false;
+  EXPECT_EQ(SaveError(path), "(saved)");
+  WriteBytes(path, kOld);
+  EXPECT_EQ(SaveError(path), "(saved)");
+  SaveFileCalls() = saved;
+  EXPECT_EQ(ReadBytes(path), kNew);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"eq.dat"});
 }
