@@ -244,7 +244,9 @@ class TempFile {
  public:
   TempFile(int dir, const std::string& targetName, mode_t mode, const char* suffix, bool unnamed)
       : dir_(dir), targetName_(targetName), suffix_(suffix) {
-    if (unnamed && SaveFileCalls().UnnamedTemporaries) {
+    // An unnamed file gets its name through /proc; without /proc only a privileged process
+    // could name it, so the named way is taken from the start.
+    if (unnamed && SaveFileCalls().UnnamedTemporaries && ::access("/proc/self/fd", F_OK) == 0) {
       fd_ = Fd(::openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
       if (fd_.Get() >= 0) {
         return;
