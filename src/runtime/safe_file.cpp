@@ -390,7 +390,8 @@ bool MakeTwin(int fd, const struct stat& old, const Attributes& attributes) {
   if (!ReadAttributes(fd, own)) {
     return false;
   }
-  for (const auto& [name, value] : own) {
+  for (const auto& attribute : own) {
+    const std::string& name = attribute.first;
     const bool wanted = std::any_of(attributes.begin(), attributes.end(),
                                     [&](const auto& kept) { return kept.first == name; });
     if (!wanted && ::fremovexattr(fd, name.c_str()) != 0) {
