@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "components/application.h"
+#include "components/form_accessible.h"
 #include "components/form_reader.h"
 #include "components/property_value.h"
 #include "runtime/exceptions.h"
@@ -29,7 +30,9 @@ QIcon IconWithLargeVersion(const QString& fileName) {
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {}
+TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {
+  InstallFormAccessibility();
+}
 
 TForm::~TForm() {
   // The components refer to this form through their owner; they go while it is whole.
