@@ -62,7 +62,8 @@ void TCheckBoxAccessible::doAction(const QString& actionName) {
   // mouse would: a handler that brings up a box must not hold the tool's call open. Each
   // request is one click; one that comes after the box is gone does nothing.
   TCheckBox* box = CheckBox();
-  QMetaObject::invokeMethod(box, [box] { box->click(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      box, [box] { box->click(); }, Qt::QueuedConnection);
 }
 
 QStringList TCheckBoxAccessible::keyBindingsForAction(const QString& actionName) const {

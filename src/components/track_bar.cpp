@@ -224,13 +224,15 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
     }
   }
 
-  // The thumb: the button colours, edged in the text colour.
-  painter.fillRect(thumb, ink);
-  painter.fillRect(thumb.adjusted(1, 1, -1, -1),
+  // The thumb: the button colours, edged in the text colour; the outermost ring of pixels stays
+  // free for the focus rectangle.
+  const QRect drawnThumb = thumb.intersected(rect().adjusted(1, 1, -1, -1));
+  painter.fillRect(drawnThumb, ink);
+  painter.fillRect(drawnThumb.adjusted(1, 1, -1, -1),
                    colors.color(isSliderDown() ? QPalette::Dark : QPalette::Button));
-  painter.fillRect(place(thumbAcrossStart + 3, CentreAt(value()),
-                         thumbAcrossEnd - thumbAcrossStart - 5, 1),
-                   colors.color(QPalette::ButtonText));
+  painter.fillRect(
+      place(thumbAcrossStart + 3, CentreAt(value()), thumbAcrossEnd - thumbAcrossStart - 5, 1),
+      colors.color(QPalette::ButtonText));
 
   if (hasFocus())
     DrawFocusFrame(painter, rect(), colors, QPalette::Window);

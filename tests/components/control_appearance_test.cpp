@@ -133,6 +133,7 @@ int MarkedRuns(const QImage& image, int x0, int x1, int y0, int y1, QColor backg
 }
 
 double BestContrast(const QImage& image, QRect area, QColor against) {
+  area = area.intersected(image.rect());
   double best = 1.0;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
@@ -181,9 +182,9 @@ class ControlAppearanceTest : public QObject {
     const QColor background = f.Background();
     const QRect thumb = slider->ThumbRect();
 
-    QCOMPARE(MarkedRuns(image, thumb.right() + 1, image.width() - 2, 0, image.height() - 1,
-                        background),
-             25);
+    QCOMPARE(
+        MarkedRuns(image, thumb.right() + 1, image.width() - 2, 0, image.height() - 1, background),
+        25);
 
     const int x = thumb.center().x();
     const int above = thumb.top() - 12;
@@ -249,8 +250,7 @@ class ControlAppearanceTest : public QObject {
           continue;
         }
         QVERIFY2(now != plain[i], qPrintable(which + " shows no focus"));
-        const QColor behind =
-            i == 4 ? f.button->palette().color(QPalette::Button) : f.Background();
+        const QColor behind = i == 4 ? f.button->palette().color(QPalette::Button) : f.Background();
         double cue = 1.0;
         for (int y = 0; y < now.height(); ++y)
           for (int x = 0; x < now.width(); ++x)
