@@ -62,7 +62,9 @@ case_window_and_band_controls() {
 # announced as it happens, and the lock's copy says the same; a muted band's slider says so.
 case_slider_value_text_after_keys() {
   start
+  # What a screen reader reads of the slider and its mute box, before and after (in the log).
   atspi show "Left channel, band 1"
+  atspi show "Mute left channel, band 1"
   atspi announced "Left channel, band 1" "+1 dB" -- \
     xdotool key --window "$WID" --clearmodifiers Up
   e2e_keys "$WID" Up Prior
