@@ -166,6 +166,7 @@ E2E_ACCESSIBILITY=0
 e2e_start_accessibility_bus() {
   local launcher=/usr/libexec/at-spi-bus-launcher i
   [ -x "$launcher" ] || e2e_fail "$launcher is missing (at-spi2-core; run ./scripts/deps)"
+  command -v dbus-send >/dev/null || e2e_fail "dbus-send is not installed (run ./scripts/deps)"
   local log="$XSESSION_DIR/at-spi-bus-launcher.log"
   local home="$XSESSION_DIR/at-spi/home" runtime="$XSESSION_DIR/at-spi/runtime"
   mkdir -p "$home" "$runtime"
