@@ -240,7 +240,8 @@ class ControlAppearanceTest : public QObject {
     QCOMPARE(Ring(plain[0]), (std::set<QRgb>{f.Background().rgb()}));
 
     for (std::size_t focused = 0; focused < std::size(controls); ++focused) {
-      controls[focused]->setFocus(Qt::TabFocusReason);
+      // The first as the window gives it at start, without a key; the others by Tab.
+      controls[focused]->setFocus(focused == 0 ? Qt::ActiveWindowFocusReason : Qt::TabFocusReason);
       QTRY_VERIFY(controls[focused]->hasFocus());
       for (std::size_t i = 0; i < std::size(controls); ++i) {
         const QImage now = Picture(controls[i]);
