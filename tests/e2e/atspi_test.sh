@@ -133,7 +133,9 @@ case_press_on_buttons() {
   atspi expect "Right channel, band 30" description "0 dB"
   atspi expect "Mute left channel, band 2" checked false
   atspi action "Save" Press
-  e2e_wait_window "Save file as..." >/dev/null
+  local dialog
+  dialog="$(e2e_wait_window "Save file as...")"
+  [ -n "$dialog" ] || e2e_fail "no dialog after Press on Save"
 }
 
 e2e_main "$@"
