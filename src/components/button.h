@@ -4,7 +4,9 @@
 
 #include "components/control.h"
 
-// A push button; a click by mouse or keyboard raises OnClick.
+// A push button; a click by mouse or keyboard raises OnClick. Space and Enter press a focused
+// button, as desktop users expect. The focused button shows the layer's focus rectangle
+// (FocusFrameColor) whenever it has the focus, as the other controls do.
 class TButton : public QPushButton, public TControl {
   Q_OBJECT
 
@@ -20,6 +22,10 @@ class TButton : public QPushButton, public TControl {
   void SetCaption(const QString& value) { setText(value); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UserClicked();

@@ -5,7 +5,13 @@
 #include "components/control.h"
 
 // A two-state box. A click by the user flips it and then raises OnClick, with the new state
-// already in Checked; setting Checked from the program only changes what the box shows.
+// already in Checked; setting Checked from the program only changes what the box shows. Every
+// way the user has to change the box is such a click: the mouse, Space, and an assistive tool's
+// Toggle or Press (TCheckBoxAccessible).
+//
+// The box is drawn from the palette's roles only (box and check mark in the text colours, the
+// focus rectangle as FocusFrameColor), so that it stays visible under dark and high-contrast
+// palettes, and shows the focus whenever it has it.
 class TCheckBox : public QCheckBox, public TControl {
   Q_OBJECT
 
@@ -23,6 +29,9 @@ class TCheckBox : public QCheckBox, public TControl {
   void SetCaption(const QString& value) { setText(value); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UserClicked();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "components/application.h"
+#include "components/form_accessible.h"
 #include "components/form_reader.h"
 #include "components/png_picture.h"
 #include "components/property_value.h"
@@ -44,7 +45,9 @@ QIcon IconWithLargeVersion(const QString& fileName) {
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {}
+TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {
+  InstallFormAccessibility();
+}
 
 TForm::~TForm() {
   // The components refer to this form through their owner; they go while it is whole.
