@@ -19,6 +19,7 @@
 
 #include "runtime/byte_source.h"
 #include "runtime/exceptions.h"
+#include "runtime/safe_file.h"
 #include "settings/equalizer_file.h"
 
 namespace {
@@ -79,7 +80,9 @@ void BM_FormatFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatFile);
 
-void BM_Save(benchmark::State& state, std::string parent) {
+// Saves on either way: atomic (a plain file of one's own), or in place (a file with a second
+// hard link, which a rename would split).
+void BM_Save(benchmark::State& state, std::string parent, bool inPlace) {
   if (!std::filesystem::is_directory(parent)) {
     state.SkipWithError(("no directory " + parent).c_str());
     return;
@@ -87,15 +90,31 @@ void BM_Save(benchmark::State& state, std::string parent) {
   const ScratchDir dir(parent);
   const std::string path = dir.File("eq.dat");
   const TBandSettings settings = VariedSettings();
-  for (auto _ : state) {
-    SaveEqualizerFile(settings, path);
+  SaveEqualizerFile(settings, path);
+  if (inPlace && ::link(path.c_str(), dir.File("player.dat").c_str()) != 0) {
+    state.SkipWithError("cannot make a hard link");
+    return;
   }
-  state.SetLabel(parent);
+  const TSaveWay expected = inPlace ? TSaveWay::InPlace : TSaveWay::Atomic;
+  const std::string text = EqualizerFileText(settings);
+  for (auto _ : state) {
+    if (SaveFileSafely(path, text) != expected) {
+      state.SkipWithError("the save took the other way");
+      return;
+    }
+  }
+  state.SetLabel(parent + (inPlace ? " in place" : " atomic"));
 }
-BENCHMARK_CAPTURE(BM_Save, tmp, std::string("/tmp"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Save, project_disk, std::string(LARKSPUR_BENCH_PROJECT_DIR))
+BENCHMARK_CAPTURE(BM_Save, tmp, std::string("/tmp"), false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, tmp_in_place, std::string("/tmp"), true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, project_disk, std::string(LARKSPUR_BENCH_PROJECT_DIR), false)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Save, dev_shm_memory, std::string("/dev/shm"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, project_disk_in_place, std::string(LARKSPUR_BENCH_PROJECT_DIR), true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, dev_shm_memory, std::string("/dev/shm"), false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, dev_shm_memory_in_place, std::string("/dev/shm"), true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromMemory(benchmark::State& state) {
   const std::string text = EqualizerFileText(VariedSettings());
@@ -153,7 +172,7 @@ void LoadHostile(benchmark::State& state, const std::string& head, const std::st
     try {
       LoadEqualizerFile(settings, path);
     } catch (const EConvertError&) {
-      // Fails only after the whole file has been read.
+      // Comment lines and a line that converts are read to the end before the load fails.
     }
     benchmark::DoNotOptimize(settings);
   }
@@ -178,6 +197,34 @@ void BM_LoadShortCommentLinesGiB(benchmark::State& state) {
   LoadHostile(state, "", "#\r\n");
 }
 BENCHMARK(BM_LoadShortCommentLinesGiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A sparse file of 8 GiB of NULs: its first line cannot convert, so the load fails after the
+// first block instead of reading 8 GiB. Reported per load; no bytes per second.
+void BM_LoadSparseNuls8GiB(benchmark::State& state) {
+  const ScratchDir dir("/tmp");
+  const std::string path = dir.File("sparse.dat");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(8 * kGiB)) != 0) {
+    state.SkipWithError("cannot make a sparse file in /tmp");
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return;
+  }
+  ::close(fd);
+  ResetPeakRss();
+  const long peakBefore = PeakRssKiB();
+  for (auto _ : state) {
+    TBandSettings settings;
+    try {
+      LoadEqualizerFile(settings, path);
+    } catch (const EConvertError&) {
+    }
+    benchmark::DoNotOptimize(settings);
+  }
+  state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakRssKiB() - peakBefore);
+}
+BENCHMARK(BM_LoadSparseNuls8GiB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // Measures how quickly a Qt program gets its window onto the screen, from outside the process, so
 // the programs measured need no timing hook of their own.
 //
-// For each run it starts the program, waits on the X server for the MapNotify of a top-level
-// window whose _NET_WM_PID is the child's, and at that moment takes
-//   - the wall time since the program was started,
-//   - the CPU time (user + system, all threads) the process has used so far,
-//   - its peak resident set (VmHWM),
+// For each run it starts the program and watches the X server:
+//   - at the MapNotify of a top-level window whose _NET_WM_PID is the child's it takes the wall
+//     time since the start and the CPU time (user + system, all threads) used so far;
+//   - then it collects what the program draws (the DAMAGE extension, on the root window, which
+//     reports the drawing into every top-level window) until every pixel of that window has been
+//     drawn: the first complete frame, what the user actually waits for. There it takes the wall
+//     time, the CPU time and the peak resident set (VmHWM),
 // then kills it. The programs run in turn (program, baseline, bare, program, ...) so that drift in
 // the machine's load spreads evenly over all three, and the medians are compared.
 //
@@ -14,6 +16,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,9 +42,11 @@ extern char** environ;
 namespace {
 
 struct Sample {
-  double mapMs;   // exec to MapNotify
-  double cpuMs;   // user + system CPU time at that moment
-  double hwmMiB;  // peak resident set at that moment
+  double mapMs;       // exec to MapNotify
+  double cpuMs;       // user + system CPU time at that moment
+  double frameMs;     // exec to the last pixel of the first complete frame
+  double frameCpuMs;  // CPU time at that moment
+  double hwmMiB;      // peak resident set at that moment
 };
 
 struct Subject {
@@ -171,7 +177,14 @@ void killAndReap(pid_t pid) {
   }
 }
 
-Sample measureOnce(Display* display, const Subject& subject, int timeoutSeconds) {
+// What the X server tells about the window being measured.
+struct Watch {
+  Display* display;
+  int damageEventBase;
+};
+
+Sample measureOnce(const Watch& watch, const Subject& subject, int timeoutSeconds) {
+  Display* display = watch.display;
   const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
   const Window root = DefaultRootWindow(display);
 
@@ -205,34 +218,61 @@ Sample measureOnce(Display* display, const Subject& subject, int timeoutSeconds)
   if (spawnError != 0)
     die("cannot start " + path + ": " + std::strerror(spawnError));
 
+  Sample sample{};
+  bool mapped = false;
+  XRectangle window{};             // the mapped window, in root coordinates
+  Region drawn = XCreateRegion();  // what of it has been drawn since the map
   const double deadline = start + timeoutSeconds * 1e3;
   pollfd xfd{ConnectionNumber(display), POLLIN, 0};
   for (;;) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type != MapNotify || event.xmap.event != root)
-        continue;
-      const double mappedAt = nowMs();
-      if (windowPid(display, event.xmap.window, netWmPid) != pid)
-        continue;
-      const std::optional<double> cpu = processCpuMs(pid);
-      const std::optional<double> hwm = peakRssMiB(pid);
-      killAndReap(pid);
-      close(logFd);
-      if (!cpu || !hwm)
-        die("cannot read the CPU time or memory of " + path);
-      return {mappedAt - start, *cpu, *hwm};
+      const double now = nowMs();
+      if (!mapped && event.type == MapNotify && event.xmap.event == root) {
+        if (windowPid(display, event.xmap.window, netWmPid) != pid)
+          continue;
+        const std::optional<double> cpu = processCpuMs(pid);
+        XWindowAttributes attributes{};
+        if (!cpu || XGetWindowAttributes(display, event.xmap.window, &attributes) == 0) {
+          killAndReap(pid);
+          die("cannot read the CPU time or the window of " + path);
+        }
+        mapped = true;
+        sample.mapMs = now - start;
+        sample.cpuMs = *cpu;
+        window = {static_cast<short>(attributes.x), static_cast<short>(attributes.y),
+                  static_cast<unsigned short>(attributes.width),
+                  static_cast<unsigned short>(attributes.height)};
+      } else if (mapped && event.type == watch.damageEventBase + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        XRectangle area = damage.area;  // relative to the root, the damaged drawable
+        XUnionRectWithRegion(&area, drawn, drawn);
+        if (XRectInRegion(drawn, window.x, window.y, window.width, window.height) != RectangleIn)
+          continue;
+        const std::optional<double> cpu = processCpuMs(pid);
+        const std::optional<double> hwm = peakRssMiB(pid);
+        killAndReap(pid);
+        close(logFd);
+        XDestroyRegion(drawn);
+        if (!cpu || !hwm)
+          die("cannot read the CPU time or memory of " + path);
+        sample.frameMs = now - start;
+        sample.frameCpuMs = *cpu;
+        sample.hwmMiB = *hwm;
+        return sample;
+      }
     }
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       const std::string log = readAll(logFd);
-      die(path + " ended before its window was mapped (" + describeStatus(status) + ")\n" + log);
+      die(path + " ended before its window was " + (mapped ? "drawn" : "mapped") + " (" +
+          describeStatus(status) + ")\n" + log);
     }
     if (nowMs() > deadline) {
       killAndReap(pid);
-      die(path + " mapped no window within " + std::to_string(timeoutSeconds) + " s\n" +
-          readAll(logFd));
+      die(path + (mapped ? " drew no complete frame" : " mapped no window") + " within " +
+          std::to_string(timeoutSeconds) + " s\n" + readAll(logFd));
     }
     poll(&xfd, 1, 20);
   }
@@ -252,43 +292,80 @@ std::vector<double> column(const Subject& subject, Field field) {
   return values;
 }
 
-struct Medians {
-  double mapMs, cpuMs, hwmMiB;
-};
-
-Medians mediansOf(const Subject& subject) {
-  return {median(column(subject, &Sample::mapMs)), median(column(subject, &Sample::cpuMs)),
-          median(column(subject, &Sample::hwmMiB))};
+// The value below which the given share of the values lie (nearest rank).
+double quantile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  const size_t last = values.size() - 1;
+  return values[static_cast<size_t>(share * static_cast<double>(last) + 0.5)];
 }
 
+struct Figure {
+  const char* heading;
+  double Sample::*field;
+};
+
+const Figure kFigures[] = {
+    {"map ms", &Sample::mapMs},        {"CPU to map ms", &Sample::cpuMs},
+    {"frame ms", &Sample::frameMs},    {"CPU to frame ms", &Sample::frameCpuMs},
+    {"peak RSS MiB", &Sample::hwmMiB},
+};
+
+// Each figure as its median and, in brackets, the middle half of the runs.
 void printTable(const std::vector<Subject>& subjects) {
-  std::printf("%-16s %22s %22s %24s\n", "", "map ms (min..max)", "CPU ms (min..max)",
-              "peak RSS MiB (min..max)");
+  std::printf("%-14s", "");
+  for (const Figure& figure : kFigures)
+    std::printf(" %23s", figure.heading);
+  std::printf("\n");
   for (const Subject& subject : subjects) {
-    auto range = [&](auto field) {
-      const std::vector<double> values = column(subject, field);
-      const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("%-14s", subject.label.c_str());
+    for (const Figure& figure : kFigures) {
+      const std::vector<double> values = column(subject, figure.field);
       char text[64];
-      std::snprintf(text, sizeof text, "%.1f (%.1f..%.1f)", median(values), *low, *high);
-      return std::string(text);
-    };
-    std::printf("%-16s %22s %22s %24s\n", subject.label.c_str(), range(&Sample::mapMs).c_str(),
-                range(&Sample::cpuMs).c_str(), range(&Sample::hwmMiB).c_str());
+      std::snprintf(text, sizeof text, "%.1f [%.1f..%.1f]", median(values), quantile(values, 0.25),
+                    quantile(values, 0.75));
+      std::printf(" %23s", text);
+    }
+    std::printf("\n");
   }
+}
+
+// A ratio of medians, and in brackets the middle half of the ratios of the runs taken side by
+// side (run i of one against run i of the other, which ran next to each other), which shows how
+// far the machine's noise moves it.
+struct Comparison {
+  double ratio, low, high;
+};
+
+Comparison compare(const Subject& subject, const Subject& reference, double Sample::*field) {
+  const std::vector<double> a = column(subject, field);
+  const std::vector<double> b = column(reference, field);
+  std::vector<double> paired;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    paired.push_back(a[i] / b[i]);
+  return {median(a) / median(b), quantile(paired, 0.25), quantile(paired, 0.75)};
 }
 
 void printComparison(const Subject& subject, const Subject& reference, bool withTarget) {
-  const Medians a = mediansOf(subject);
-  const Medians b = mediansOf(reference);
-  const double timeRatio = a.mapMs / b.mapMs;
-  const double cpuRatio = a.cpuMs / b.cpuMs;
-  const double rssDelta = a.hwmMiB - b.hwmMiB;
-  std::printf("%s / %s: time %.2fx, CPU %.2fx, peak RSS %+.1f MiB", subject.label.c_str(),
-              reference.label.c_str(), timeRatio, cpuRatio, rssDelta);
-  if (withTarget) {
-    const bool met = timeRatio <= 1.1 && cpuRatio <= 1.1 && rssDelta <= 3.0;
-    std::printf("  [target <= 1.10x, <= 1.10x, <= +3.0 MiB: %s]", met ? "met" : "NOT MET");
-  }
+  const Comparison map = compare(subject, reference, &Sample::mapMs);
+  const Comparison cpu = compare(subject, reference, &Sample::cpuMs);
+  const Comparison frame = compare(subject, reference, &Sample::frameMs);
+  const Comparison frameCpu = compare(subject, reference, &Sample::frameCpuMs);
+  const double rssDelta =
+      median(column(subject, &Sample::hwmMiB)) - median(column(reference, &Sample::hwmMiB));
+  std::printf("%s / %s:\n", subject.label.c_str(), reference.label.c_str());
+  auto line = [](const char* name, const Comparison& c, double target) {
+    std::printf("  %-16s %.2fx [%.2f..%.2f]", name, c.ratio, c.low, c.high);
+    if (target > 0)
+      std::printf("  target <= %.2fx: %s", target, c.ratio <= target ? "met" : "NOT MET");
+    std::printf("\n");
+  };
+  line("time to map", map, withTarget ? 1.05 : 0);
+  line("CPU to map", cpu, withTarget ? 1.00 : 0);
+  line("first frame", frame, withTarget ? 1.00 : 0);
+  line("CPU to frame", frameCpu, 0);
+  std::printf("  %-16s %+.1f MiB", "peak RSS", rssDelta);
+  if (withTarget)
+    std::printf("  target <= +0.5 MiB: %s", rssDelta <= 0.5 ? "met" : "NOT MET");
   std::printf("\n");
 }
 
@@ -356,19 +433,29 @@ int main(int argc, char** argv) {
         "(scripts/lib/xsession.sh --no-wm -- ...)");
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  // Damage on the root reports the drawing into every window on the screen, so nothing drawn
+  // between a window's creation and our noticing it can be missed.
+  int damageEventBase = 0, damageErrorBase = 0;
+  if (!XDamageQueryExtension(display, &damageEventBase, &damageErrorBase))
+    die("the X server has no DAMAGE extension");
+  XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+  const Watch watch{display, damageEventBase};
 
   // One round first, not counted: it fills the page cache and the server's font and glyph caches,
   // which would otherwise all be charged to whichever program ran first.
   for (const Subject& subject : subjects)
-    measureOnce(display, subject, options.timeoutSeconds);
+    measureOnce(watch, subject, options.timeoutSeconds);
   for (int run = 0; run < options.runs; ++run) {
     for (Subject& subject : subjects) {
-      subject.samples.push_back(measureOnce(display, subject, options.timeoutSeconds));
+      subject.samples.push_back(measureOnce(watch, subject, options.timeoutSeconds));
     }
   }
   XCloseDisplay(display);
 
-  std::printf("start-up until the window is mapped, median of %d runs each\n", options.runs);
+  std::printf(
+      "start-up until the window is mapped and until its first complete frame,\n"
+      "median [middle half] of %d runs each\n",
+      options.runs);
   printTable(subjects);
   const Subject& bare = subjects.back();
   const Subject& baseline = subjects[subjects.size() - 2];

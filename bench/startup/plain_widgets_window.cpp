@@ -1,7 +1,9 @@
 // The equalizer window built directly from Qt widgets: the same 142 widgets at the same places as
 // the program's window, and nothing else (no component layer, no stored description, no model, no
 // handlers). The start-up benchmark compares the program against it, so that it shows what our
-// own layers add on top of what Qt costs anyway.
+// own layers add on top of what Qt costs anyway. The labels ask for the same typefaces as the
+// program's (FontFamiliesFor, a plain function), so that both draw the same glyphs from the same
+// font files.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QSlider>
 #include <QString>
 #include <QWidget>
+
+#include "components/system_fonts.h"
 
 namespace {
 
@@ -31,7 +35,9 @@ void addChannelControls(QGroupBox* group) {
     mute->setGeometry(12 + 24 * (band - 1), 16, 17, 20);
   }
 
-  const QFont labelFont(QStringLiteral("WarpSans"), 9);
+  QFont labelFont;
+  labelFont.setFamilies(FontFamiliesFor(QStringLiteral("WarpSans")));
+  labelFont.setPointSize(9);
   struct LabelPlace {
     const char* text;
     int x, y, width, height;

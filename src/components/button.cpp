@@ -1,5 +1,11 @@
 #include "components/button.h"
 
+#include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "components/focus_frame.h"
+
 #include "components/event_dispatch.h"
 #include "components/property_table.h"
 
@@ -16,6 +22,30 @@ constexpr TProperty<TButton> kButtonProperties[] = {
 TButton::TButton(TComponent* AOwner, TWinControl* AParent)
     : TWidgetControl(AOwner, AParent, 80, 30) {
   connect(this, &QAbstractButton::clicked, this, &TButton::UserClicked);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QPushButton::keyPressEvent(event);  // Space, and everything else, as the toolkit does
+    return;
+  }
+  event->accept();
+  // Holding Enter down presses the button once, as holding Space does.
+  if (!event->isAutoRepeat())
+    click();
+}
+
+void TButton::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // The style would show the focus only after a Tab, and in a colour of its own; the layer's
+  // rectangle takes its place.
+  option.state &= ~QStyle::State_HasFocus;
+  painter.drawControl(QStyle::CE_PushButton, option);
+  if (hasFocus())
+    DrawFocusFrame(painter, rect().adjusted(3, 3, -3, -3), palette(), QPalette::Button);
 }
 
 void TButton::UserClicked() {

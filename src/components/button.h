@@ -4,7 +4,9 @@
 
 #include "components/control.h"
 
-// A push button; a click by mouse or keyboard raises OnClick.
+// A push button; a click by mouse or keyboard raises OnClick. Space and Enter press a focused
+// button, as desktop users expect. The focused button shows the layer's focus rectangle
+// (FocusFrameColor) whenever it has the focus, as the other controls do.
 class TButton : public TWidgetControl<QPushButton> {
   Q_OBJECT
 
@@ -23,6 +25,10 @@ class TButton : public TWidgetControl<QPushButton> {
   void Click() { click(); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UserClicked();

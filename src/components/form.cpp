@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
@@ -12,20 +14,33 @@
 
 #include "components/event_dispatch.h"
 #include "components/form_reader.h"
+#include "components/png_picture.h"
 #include "components/property_table.h"
 #include "runtime/exceptions.h"
 
 namespace {
 
+// A picture of the icon: PNG files are decoded directly, which spares the start-up the search
+// through every image plugin; anything else, or a PNG that this fails on, goes to the toolkit's
+// readers, which report nothing either if they cannot read it.
+void AddIconPicture(QIcon& icon, const QString& fileName) {
+  const QImage picture = ReadPngPicture(fileName);
+  if (picture.isNull())
+    icon.addFile(fileName);
+  else
+    icon.addPixmap(QPixmap::fromImage(picture));
+}
+
 // The icon from its file, and from a picture of twice its size beside it ("name@2x.png")
 // where there is one, so that it stays sharp on high-resolution screens.
 QIcon IconWithLargeVersion(const QString& fileName) {
-  QIcon icon(fileName);
+  QIcon icon;
+  AddIconPicture(icon, fileName);
   const qsizetype dot = fileName.lastIndexOf(u'.');
   const QString large = dot < 0 ? fileName + QStringLiteral("@2x")
                                 : fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
   if (QFile::exists(large))
-    icon.addFile(large);
+    AddIconPicture(icon, large);
   return icon;
 }
 

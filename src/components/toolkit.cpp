@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "components/check_box_accessible.h"
 #include "components/event_dispatch.h"
+#include "components/form_accessible.h"
 #include "components/track_bar_accessible.h"
 
 namespace {
@@ -32,6 +34,8 @@ TToolkitConnection::TToolkitConnection(std::string_view programName)
     : programName_(programName.empty() ? std::string_view("larkspur-eq") : programName) {
   // What assistive technology sees of the layer's own controls, whoever made the toolkit's
   // application object.
+  InstallFormAccessibility();
+  InstallCheckBoxAccessibility();
   InstallTrackBarAccessibility();
   if (QCoreApplication::instance() != nullptr)
     return;

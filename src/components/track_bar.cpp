@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "components/event_dispatch.h"
+#include "components/focus_frame.h"
 #include "components/property_table.h"
 
 namespace {
@@ -97,7 +99,7 @@ void TTrackBar::sliderChange(SliderChange change) {
   QSlider::sliderChange(change);
   if (change != SliderValueChange)
     return;
-  UpdateHint();
+  UpdateTexts();
   if (userChanging_)
     DispatchEvent(OnChange, this);
 }
@@ -113,6 +115,25 @@ QString TTrackBar::ValueText() const {
 void TTrackBar::SetHintFormat(TPositionText format) {
   hintFormat_ = std::move(format);
   UpdateHint();
+}
+
+void TTrackBar::SetDescriptionFormat(TPositionText format) {
+  descriptionFormat_ = std::move(format);
+  UpdateDescription();
+}
+
+void TTrackBar::UpdateTexts() {
+  UpdateHint();
+  UpdateDescription();
+}
+
+void TTrackBar::UpdateDescription() {
+  if (!descriptionFormat_)
+    return;
+  const QString description = descriptionFormat_(value());
+  // The toolkit announces the change to assistive technology.
+  if (description != accessibleDescription())
+    setAccessibleDescription(description);
 }
 
 void TTrackBar::UpdateHint() {
@@ -171,6 +192,71 @@ int TTrackBar::PositionAtThumbStart(int pixel) const {
   const int last = (horizontal ? groove.right() : groove.bottom()) - thumbLength + 1;
   return QStyle::sliderValueFromPosition(minimum(), maximum(), pixel - first, last - first,
                                          option.upsideDown);
+}
+
+int TTrackBar::CentreAt(int position) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect thumb = ThumbRect();
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const int thumbLength = horizontal ? thumb.width() : thumb.height();
+  const int first = horizontal ? groove.x() : groove.y();
+  const int span = (horizontal ? groove.width() : groove.height()) - thumbLength;
+  return first + thumbLength / 2 +
+         QStyle::sliderPositionFromValue(minimum(), maximum(), position, span, option.upsideDown);
+}
+
+void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QPalette& colors = palette();
+  const QColor ink = colors.color(QPalette::WindowText);
+  const bool horizontal = orientation() == Qt::Horizontal;
+  // Drawn as if vertical; a horizontal slider is the same picture turned on its side.
+  const auto place = [horizontal](int across, int along, int acrossSize, int alongSize) {
+    return horizontal ? QRect(along, across, alongSize, acrossSize)
+                      : QRect(across, along, acrossSize, alongSize);
+  };
+  const QRect thumb = ThumbRect();
+  const int thumbAcrossStart = horizontal ? thumb.top() : thumb.left();
+  const int thumbAcrossEnd = horizontal ? thumb.bottom() : thumb.right();
+  const int thumbCentre = (thumbAcrossStart + thumbAcrossEnd) / 2;
+  const int widthAcross = horizontal ? height() : width();
+  const int low = CentreAt(minimum());
+  const int high = CentreAt(maximum());
+  const int alongStart = std::min(low, high);
+  const int alongLength = std::abs(high - low) + 1;
+
+  // The groove: a plain channel from one end of the travel to the other, nothing filled.
+  constexpr int kGrooveWidth = 5;
+  const QRect groove =
+      place(thumbCentre - kGrooveWidth / 2, alongStart - 1, kGrooveWidth, alongLength + 2);
+  painter.fillRect(groove, ink);
+  painter.fillRect(groove.adjusted(1, 1, -1, -1), colors.color(QPalette::Base));
+
+  // A tick mark at every position, beside the thumb (on the right of a vertical slider).
+  if (tickPosition() != QSlider::NoTicks && tickInterval() > 0) {
+    const int tickStart = thumbAcrossEnd + 2;
+    const int tickEnd = widthAcross - 2;  // clear of the focus rectangle
+    if (tickEnd >= tickStart) {
+      for (int p = minimum(); p <= maximum(); p += tickInterval())
+        painter.fillRect(place(tickStart, CentreAt(p), tickEnd - tickStart + 1, 1), ink);
+    }
+  }
+
+  // The thumb: the button colours, edged in the text colour; the outermost ring of pixels stays
+  // free for the focus rectangle.
+  const QRect drawnThumb = thumb.intersected(rect().adjusted(1, 1, -1, -1));
+  painter.fillRect(drawnThumb, ink);
+  painter.fillRect(drawnThumb.adjusted(1, 1, -1, -1),
+                   colors.color(isSliderDown() ? QPalette::Dark : QPalette::Button));
+  painter.fillRect(
+      place(thumbAcrossStart + 3, CentreAt(value()), thumbAcrossEnd - thumbAcrossStart - 5, 1),
+      colors.color(QPalette::ButtonText));
+
+  if (hasFocus())
+    DrawFocusFrame(painter, rect(), colors, QPalette::Window);
 }
 
 void TTrackBar::mousePressEvent(QMouseEvent* event) {

@@ -30,7 +30,14 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 //
 // For the user the position is a text that the owner may format (such as "+3 dB"): assistive
 // technology reads it as the slider's value, and a hint (tooltip) can show it. Both follow every
-// change of the position, and each change is announced to assistive technology.
+// change of the position, and each change is announced to assistive technology. Not every bridge
+// to assistive technology carries the value text (the AT-SPI bridge of Qt 6.4 passes on the bare
+// number only), so the slider also has a description that the owner formats, which every bridge
+// carries and which is announced when it changes.
+//
+// The slider is drawn from the palette's roles only: a plain groove (no part of it filled, as
+// there is no selection range), a tick mark at every position and the thumb, all edged in the
+// text colour, and a focus rectangle (FocusFrameColor) while it has the keyboard focus.
 class TTrackBar : public TWidgetControl<QSlider> {
   Q_OBJECT
 
@@ -71,6 +78,12 @@ class TTrackBar : public TWidgetControl<QSlider> {
   // The hint for the current position; the slider has no hint until a format is set. A hint
   // that is showing when the position changes shows the new text.
   void SetHintFormat(TPositionText format);
+  // The description for assistive technology at the current position; none until a format is
+  // set.
+  void SetDescriptionFormat(TPositionText format);
+  // Formats the hint and the description anew, for formats that read more than the position
+  // (such as whether the band is muted); a position change does so by itself.
+  void UpdateTexts();
 
   // The thumb's place within the slider, in the toolkit's coordinates.
   QRect ThumbRect() const;
@@ -87,6 +100,7 @@ class TTrackBar : public TWidgetControl<QSlider> {
   void timerEvent(QTimerEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   enum class TPress { None, Thumb, Track };
@@ -108,9 +122,13 @@ class TTrackBar : public TWidgetControl<QSlider> {
   int PositionAtThumbStart(int pixel) const;
   void EndPress();
   void UpdateHint();
+  void UpdateDescription();
+  // The centre of the thumb along the axis when the slider stands at `position`.
+  int CentreAt(int position) const;
 
   TPositionText valueFormat_;
   TPositionText hintFormat_;
+  TPositionText descriptionFormat_;
   bool programChanging_ = false;
   bool userChanging_ = false;
   TPress press_ = TPress::None;

@@ -2,17 +2,76 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
+constexpr std::string_view kCutMark = "...";
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
+
 std::string Truncated(const std::string& message) {
   return message.size() <= Exception::MaxMessageLength
              ? message
-             : message.substr(0, Exception::MaxMessageLength);
+             : message.substr(0, Utf8CutAtOrBefore(message, Exception::MaxMessageLength));
+}
+
+// The smallest position from `at` on that does not fall inside a UTF-8 character.
+std::size_t Utf8CutAtOrAfter(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsContinuationByte(text[at])) {
+    ++at;
+  }
+  return std::min(at, text.size());
 }
 
 }  // namespace
+
+std::size_t Utf8CutAtOrBefore(std::string_view text, std::size_t at) {
+  at = std::min(at, text.size());
+  // A UTF-8 character has at most three continuation bytes; bytes that are not UTF-8 at all
+  // are cut where asked rather than dropped.
+  for (std::size_t back = 0; back < 4 && back <= at; ++back) {
+    const std::size_t pos = at - back;
+    if (pos == 0 || pos == text.size() || !IsContinuationByte(text[pos])) {
+      return pos;
+    }
+  }
+  return at;
+}
+
+std::string FileErrorMessage(std::string_view what, std::string_view fileName,
+                             std::string_view reason) {
+  std::string message = "Cannot ";
+  message += what;
+  message += " '";
+  const std::size_t fixed = message.size() + 3 + reason.size();
+  const std::size_t room =
+      fixed < Exception::MaxMessageLength ? Exception::MaxMessageLength - fixed : 0;
+  if (fileName.size() <= room) {
+    message += fileName;
+  } else if (room <= kCutMark.size()) {
+    message += kCutMark;
+  } else {
+    const std::size_t kept = room - kCutMark.size();
+    // The file name with its slash, or most of the room where the name alone is longer: a
+    // quarter stays for the start of the path, which says where the file is.
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t nameLength =
+        slash == std::string_view::npos ? fileName.size() : fileName.size() - slash;
+    const std::size_t tailLength = std::min(nameLength, kept - kept / 4);
+    const std::size_t head = Utf8CutAtOrBefore(fileName, kept - tailLength);
+    const std::size_t tail = Utf8CutAtOrAfter(fileName, fileName.size() - tailLength);
+    message += fileName.substr(0, head);
+    message += kCutMark;
+    message += fileName.substr(tail);
+  }
+  message += "': ";
+  message += reason;
+  return message;
+}
 
 bool CodeOffsetOf(const void* address, std::uint32_t& offset) noexcept {
   Dl_info info{};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 // The one family of failures of the program. Every failure carries a message of at most
 // 255 characters and the code address at which it was raised, shown to the user as "$XXXXXXXX".
@@ -44,6 +45,17 @@ class EInOutError : public Exception {
  public:
   explicit EInOutError(const std::string& message);
 };
+
+// "Cannot <what> '<fileName>': <reason>" within the 255 characters of a message. The reason is
+// always whole. A path too long for the rest is shortened in its middle with "...", keeping its
+// start and its file name (of a very long file name, its end), and never splitting a UTF-8
+// character.
+std::string FileErrorMessage(std::string_view what, std::string_view fileName,
+                             std::string_view reason);
+
+// The largest position up to `at` (at most the text's size) that does not fall inside a UTF-8
+// character: a cut there keeps every character whole.
+std::size_t Utf8CutAtOrBefore(std::string_view text, std::size_t at);
 
 // Turns a return address into its offset within the loaded executable or library that holds it.
 // Returns false when the address belongs to no loaded file.

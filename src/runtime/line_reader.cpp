@@ -79,6 +79,10 @@ BlockMasks MasksOf(const char* block, char mark) {
 }  // namespace
 
 void TLineReader::SkipLinesStartingWith(char mark) {
+  if (restToSkip_) {
+    restToSkip_ = false;
+    SkipRestOfLine();
+  }
   // Works from a plain line start only, with the whole block in the buffer; everything else is
   // left to ReadLine.
   while (!afterCr_ && !atFileStart_ && !ended_ && end_ - pos_ >= 64 && *pos_ == mark) {
@@ -143,6 +147,10 @@ void TLineReader::SkipRestOfLine() {
 }
 
 bool TLineReader::ReadLine(std::string_view& line) {
+  if (restToSkip_) {
+    restToSkip_ = false;
+    SkipRestOfLine();
+  }
   // Most lines start plainly and end, with CR, LF or CR LF, well inside the buffer. Files of
   // millions of short comment lines are all this path, so it takes the CR LF pair at once.
   if (!afterCr_ && !atFileStart_ && !ended_ &&
@@ -204,20 +212,15 @@ bool TLineReader::ReadLineSlowly(std::string_view& line) {
     if (hit != limit) {
       ++pos_;
       if (*hit == kCtrlZ) {
-        // Ctrl-Z in the text cuts the line as its 256th character would. Skipping may refill the
-        // buffer, so the text moves to line_ first.
-        if (copied == 0) {
-          std::memcpy(line_.data(), line.data(), length);
-          line = std::string_view(line_.data(), length);
-        }
-        SkipRestOfLine();
+        // Ctrl-Z in the text cuts the line as its 256th character would.
+        restToSkip_ = true;
       } else {
         TakeLineEnd(*hit);
       }
       return true;
     }
     if (copied == MaxLineLength) {
-      SkipRestOfLine();
+      restToSkip_ = true;
       return true;
     }
     if (!Fill()) {

@@ -12,7 +12,9 @@
 //
 // - A line ends at CR, at LF, or at CR LF, which is one line end; LF CR, CR CR and LF LF are
 //   two line ends with an empty line between them.
-// - A line yields at most its first 255 characters; the rest, up to its line end, is skipped.
+// - A line yields at most its first 255 characters; the rest, up to its line end, is skipped
+//   when the next line is asked for, not before: a caller that gives up on a line whose first
+//   255 characters are of no use (a file whose first line is gigabytes long) reads no further.
 // - A last line without a line end is a line; a final line end is not followed by an empty line.
 // - Ctrl-Z (26) is the old end-of-file mark: inside the text of a line it ends the text and the
 //   rest of the line is skipped; while the rest of a line is skipped, or right after a line end,
@@ -51,6 +53,7 @@ class TLineReader {
   // Holds a line whose text crosses the end of the buffer.
   std::array<char, MaxLineLength> line_{};
   bool atFileStart_ = true;
-  bool afterCr_ = false;  // an LF that comes next belongs to the line end before it
+  bool afterCr_ = false;     // an LF that comes next belongs to the line end before it
+  bool restToSkip_ = false;  // the line last given was cut; its rest comes before the next one
   bool ended_ = false;
 };

@@ -104,6 +104,10 @@ void SetDecimalSeparator(char separator) {
 }
 
 std::string FloatToStrFixed(double value, int digits) {
+  return FloatToStrFixed(value, digits, GetDecimalSeparator());
+}
+
+std::string FloatToStrFixed(double value, int digits, char separator) {
   if (std::isnan(value)) {
     return "NAN";
   }
@@ -127,14 +131,17 @@ std::string FloatToStrFixed(double value, int digits) {
   if (text[0] == '-' && IsAllZero(text)) {
     text.erase(0, 1);
   }
-  if (const char separator = GetDecimalSeparator(); separator != '.') {
+  if (separator != '.') {
     std::replace(text.begin(), text.end(), '.', separator);
   }
   return text;
 }
 
 double StrToFloat(std::string_view token) {
-  const char separator = GetDecimalSeparator();
+  return StrToFloat(token, GetDecimalSeparator());
+}
+
+double StrToFloat(std::string_view token, char separator) {
   const std::size_t size = token.size();
   std::size_t i = 0;
 
@@ -219,7 +226,7 @@ std::string IllegalFloatMessage(std::string_view token) {
   if (token.size() <= room) {
     message += token;
   } else {
-    message += token.substr(0, room - kCutMark.size());
+    message += token.substr(0, Utf8CutAtOrBefore(token, room - kCutMark.size()));
     message += kCutMark;
   }
   message += kIllegalFloatTail;

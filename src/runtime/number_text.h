@@ -18,6 +18,8 @@ void SetDecimalSeparator(char separator);
 // magnitude up (0.0009765625 gives 0.000976563 with nine decimals). A value that rounds to zero
 // has no sign. Infinities and not-a-number give "INF", "-INF" and "NAN".
 std::string FloatToStrFixed(double value, int digits);
+// The same with the separator given: for files, whose text must not depend on the setting.
+std::string FloatToStrFixed(double value, int digits, char separator);
 
 // Reads a number token. Accepted, in this order: any number of blanks, an optional "+" or "-",
 // decimal digits (possibly none), optionally the separator followed by digits (possibly none),
@@ -28,6 +30,7 @@ std::string FloatToStrFixed(double value, int digits);
 // A value beyond the range of a double gives an infinity of its sign; one below the smallest
 // subnormal gives zero. Throws EConvertError "'<token>' is not a legal floating point value".
 double StrToFloat(std::string_view token);
+double StrToFloat(std::string_view token, char separator);
 
 // The message of the failure above. A token too long for the 255 characters of a message is
 // cut and marked with "..." before its closing quote, so that the quote and the explanation are

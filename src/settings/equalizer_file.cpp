@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kFactorDecimals = 9;
 
+// The player reads and writes its file with a point, whatever the user's number settings are.
+constexpr char kFileSeparator = '.';
+
 // The player's file holds linear gain factors: 10^(dB/10), and 0 for a muted channel.
 double GainFactor(const TBandSettings& settings, TChannel channel, int band) {
   if (settings.GetMuted(channel, band)) {
@@ -49,9 +52,9 @@ std::string EqualizerFileText(const TBandSettings& settings) {
   std::string text;
   text.reserve(TBandSettings::BandCount * 27);
   for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-    text += FloatToStrFixed(GainFactor(settings, chLeft, band), kFactorDecimals);
+    text += FloatToStrFixed(GainFactor(settings, chLeft, band), kFactorDecimals, kFileSeparator);
     text += ' ';
-    text += FloatToStrFixed(GainFactor(settings, chRight, band), kFactorDecimals);
+    text += FloatToStrFixed(GainFactor(settings, chRight, band), kFactorDecimals, kFileSeparator);
     text += "\r\n";
   }
   return text;
@@ -79,8 +82,8 @@ void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source) {
         blank == std::string_view::npos ? std::string_view() : line.substr(0, blank);
     const std::string_view right = blank == std::string_view::npos ? line : line.substr(blank + 1);
     // Both conversions come first, so that a line that fails changes nothing.
-    const double leftFactor = StrToFloat(left);
-    const double rightFactor = StrToFloat(right);
+    const double leftFactor = StrToFloat(left, kFileSeparator);
+    const double rightFactor = StrToFloat(right, kFileSeparator);
     ApplyFactor(settings, chLeft, band, leftFactor);
     ApplyFactor(settings, chRight, band, rightFactor);
     ++band;

@@ -105,6 +105,7 @@ void TForm1::ShowBand(TChannel channel, int band) {
   // The slider reports this back through eqOnChange, which finds the settings already equal.
   slider->SetPosition(BandSettings.GetPosition(channel, band));
   box->SetChecked(BandSettings.GetMuted(channel, band));
+  slider->UpdateTexts();  // they tell whether the band is muted
 }
 
 void TForm1::ShowFileError(const EInOutError& error) {
@@ -172,8 +173,15 @@ void TForm1::DescribeBandControls() {
       TTrackBar* slider = (left ? eqL : eqR)[band - 1];
       slider->SetAccessibleName(sliderName);
       slider->SetValueFormat(&DecibelText);
-      slider->SetHintFormat([sliderName](int position) {
-        return sliderName + QStringLiteral(": ") + DecibelText(position);
+      // What a screen reader says of the slider beside its name and role, after every change:
+      // its value with the unit, and whether the band is muted.
+      const auto state = [this, channel, band](int position) {
+        return DecibelText(position) +
+               (BandSettings.GetMuted(channel, band) ? QStringLiteral(", muted") : QString());
+      };
+      slider->SetDescriptionFormat(state);
+      slider->SetHintFormat([sliderName, state](int position) {
+        return sliderName + QStringLiteral(": ") + state(position);
       });
       (left ? muteL : muteR)[band - 1]->SetAccessibleName(muteName + bandName);
     }

@@ -63,7 +63,8 @@ class TForm1 : public TForm {
   // mute_r_<band>.
   void FindBandControls();
   // Names every slider and mute box by channel and band for assistive technology, and gives the
-  // sliders their value text in decibels and a hint with band and value.
+  // sliders their value text in decibels, a description with the value and the mute state, and a
+  // hint with band, value and mute state.
   void DescribeBandControls();
   // Sets the slider and the mute box of a channel and band to what the settings hold.
   void ShowBand(TChannel channel, int band);

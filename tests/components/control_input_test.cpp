@@ -2,13 +2,17 @@
 // reaches, and that every one of them raises the control's event once, with the new value
 // readable.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <vector>
 
+#include "components/button.h"
 #include "components/check_box.h"
 #include "components/class_registry.h"
+#include "components/toolkit.h"
 #include "components/track_bar.h"
 #include "support/track_bar_input.h"
 #include "test_form.h"
@@ -294,6 +298,11 @@ class ControlInputTest : public QObject {
     QTest::newRow("double click: two clicks") << "double" << std::vector<bool>{true, false};
     QTest::newRow("space key") << "space" << std::vector<bool>{true};
     QTest::newRow("right button") << "right" << std::vector<bool>{};
+    QTest::newRow("assistive Toggle") << "Toggle" << std::vector<bool>{true};
+    QTest::newRow("assistive Press") << "Press" << std::vector<bool>{true};
+    QTest::newRow("two assistive Toggles: two clicks")
+        << "Toggle Toggle" << std::vector<bool>{true, false};
+    QTest::newRow("program: SetChecked") << "SetChecked" << std::vector<bool>{};
   }
 
   void checkBoxClicksFlipThenReport() {
@@ -308,12 +317,98 @@ class ControlInputTest : public QObject {
       QTest::mouseRelease(f.box, Qt::LeftButton);
     } else if (how == "space") {
       QTest::keyClick(f.box, Qt::Key_Space);
-    } else {
+    } else if (how == "right") {
       QTest::mouseClick(f.box, Qt::RightButton);
+    } else if (how == "SetChecked") {
+      f.box->SetChecked(true);
+      QCoreApplication::processEvents();
+      QCOMPARE(f.clicks, clicks);
+      QCOMPARE(f.box->Checked(), true);
+      return;
+    } else {
+      // An assistive tool's actions, as the accessibility bridge runs them.
+      QAccessibleActionInterface* actions =
+          QAccessible::queryAccessibleInterface(f.box)->actionInterface();
+      QVERIFY(actions != nullptr);
+      QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+      for (const QString& action : how.split(u' '))
+        actions->doAction(action == "Toggle" ? QAccessibleActionInterface::toggleAction()
+                                             : QAccessibleActionInterface::pressAction());
     }
+    QTRY_COMPARE(f.clicks, clicks);
+    QTest::qWait(50);  // and nothing more comes
     QCOMPARE(f.clicks, clicks);
     QCOMPARE(f.box->Checked(), clicks.empty() ? false : clicks.back());
   }
+
+  // The box tells assistive technology its state, as the program or the user set it.
+  void checkBoxStateReachesAssistiveTechnology() {
+    TFixture f;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.box);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QVERIFY(iface->state().checkable);
+    QVERIFY(!iface->state().checked);
+    f.box->SetChecked(true);
+    QVERIFY(iface->state().checked);
+    f.box->SetCaption(QStringLiteral("&Lock"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Lock"));
+  }
+
+  void buttonPressedOnceByEachWay_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("mouse") << "mouse" << 1;
+    QTest::newRow("Space") << "space" << 1;
+    QTest::newRow("Enter") << "return" << 1;
+    QTest::newRow("keypad Enter") << "enter" << 1;
+    QTest::newRow("Enter held down") << "held" << 1;
+    QTest::newRow("Ctrl+Enter is left to the window") << "ctrl" << 0;
+    QTest::newRow("assistive Press") << "Press" << 1;
+  }
+
+  void buttonPressedOnceByEachWay() {
+    QFETCH(QString, how);
+    QFETCH(int, clicks);
+    TFixture f;
+    auto* button = new TButton(&f.form, &f.form);
+    button->SetBounds(100, 8, 80, 30);
+    int clicked = 0;
+    button->OnClick = [&](TObject* Sender) {
+      QCOMPARE(Sender, button);
+      ++clicked;
+    };
+    f.ShowActive();
+    button->setFocus();
+    if (how == "mouse") {
+      QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == "space") {
+      QTest::keyClick(button, Qt::Key_Space);
+    } else if (how == "return") {
+      QTest::keyClick(button, Qt::Key_Return);
+    } else if (how == "enter") {
+      QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    } else if (how == "held") {
+      QTest::keyPress(button, Qt::Key_Return);
+      for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(button, &repeat);
+      }
+      QTest::keyRelease(button, Qt::Key_Return);
+    } else if (how == "ctrl") {
+      QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    } else {
+      QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+          QAccessibleActionInterface::pressAction());
+    }
+    QTRY_COMPARE(clicked, clicks);
+    QTest::qWait(200);  // the toolkit's pressed look lasts 100 ms; no second click after it
+    QCOMPARE(clicked, clicks);
+  }
+
+ private:
+  // As in the program: the connection to the toolkit brings the layer's accessibility.
+  const TToolkitConnection toolkit_{"control_input_tests"};
 };
 
 QTEST_MAIN(ControlInputTest)

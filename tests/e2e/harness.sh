@@ -7,6 +7,15 @@
 # CTest runs it as `bash script.sh <program binary> <case name>`; every case gets its own X
 # session, and every process a case starts is stopped by PID when it ends, pass or fail.
 #
+# Every case also gets a D-Bus session bus of its own (DBUS_SESSION_BUS_ADDRESS), so that nothing
+# of the machine's D-Bus set-up reaches the program: no bus autolaunched into HOME, no service of
+# the machine's session. Nothing is started on that bus behind the case's back (it activates no
+# services); a case that reads the program as a screen reader does starts the accessibility bus
+# itself:
+#   e2e_start_accessibility_bus       start the AT-SPI bus launcher on the case's session bus and
+#                                     wait until it answers; programs started afterwards run with
+#                                     their accessibility bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON)
+#
 # Helpers, all failing the case with a message when they cannot do their job. Those that print
 # their result are meant for `wid=$(e2e_wait_window ...)`: with `set -e` a failure inside still
 # ends the case (but not with `local wid=$(...)`, which hides the status).
@@ -112,11 +121,76 @@ e2e_start_program() {
     LSAN_OPTIONS="suppressions=$_e2e_dir/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   )
   [ -n "${_e2e_locpath:-}" ] && env_settings+=(LOCPATH="$_e2e_locpath")
+  [ "$E2E_ACCESSIBILITY" = 1 ] && env_settings+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
   (cd "$PROGRAM_WORK" && exec env "${env_settings[@]}" "${settings[@]}" "$E2E_PROGRAM" \
     "${arguments[@]}") \
     >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM_PID=$!
   cleanup_push "stop_pid $PROGRAM_PID"
+}
+
+# The case's own session bus: the session type, listening in the case's folder, with no service
+# directory, so that it starts no program by activation. Every process on it is one the case
+# started and stops by PID.
+_e2e_start_session_bus() {
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (run ./scripts/deps)"
+  local dir="$XSESSION_DIR/session-bus" i address=""
+  mkdir -m 700 "$dir"
+  cat >"$dir/session.conf" <<EOF_CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF_CONF
+  : >"$dir/address"
+  dbus-daemon --config-file="$dir/session.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/address" >"$dir/daemon.log" 2>&1 </dev/null &
+  local pid=$!
+  cleanup_push "stop_pid $pid"
+  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+    address="$(head -n 1 "$dir/address")"
+    [ -n "$address" ] && break
+    _e2e_pid_alive "$pid" || break
+    sleep 0.05
+  done
+  [ -n "$address" ] || e2e_fail "the session bus did not start: $(tail -n 5 "$dir/daemon.log")"
+  export DBUS_SESSION_BUS_ADDRESS="$address"
+}
+
+E2E_ACCESSIBILITY=0
+
+e2e_start_accessibility_bus() {
+  local launcher=/usr/libexec/at-spi-bus-launcher i
+  [ -x "$launcher" ] || e2e_fail "$launcher is missing (at-spi2-core; run ./scripts/deps)"
+  command -v dbus-send >/dev/null || e2e_fail "dbus-send is not installed (run ./scripts/deps)"
+  local log="$XSESSION_DIR/at-spi-bus-launcher.log"
+  local home="$XSESSION_DIR/at-spi/home" runtime="$XSESSION_DIR/at-spi/runtime"
+  mkdir -p "$home" "$runtime"
+  chmod 700 "$runtime"
+  # Its own HOME and runtime folder, and settings kept in memory: nothing of it lands outside the
+  # case's folder.
+  HOME="$home" XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=memory \
+    "$launcher" --launch-immediately >"$log" 2>&1 </dev/null &
+  local pid=$!
+  cleanup_push "stop_pid $pid"
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+      2>/dev/null | grep -q 'string "unix' && break
+    _e2e_pid_alive "$pid" || e2e_fail "the AT-SPI bus launcher ended: $(tail -n 5 "$log")"
+    sleep 0.1
+  done
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    2>/dev/null | grep -q 'string "unix' ||
+    e2e_fail "the AT-SPI bus did not come up within ${E2E_TIMEOUT}s: $(tail -n 5 "$log")"
+  E2E_ACCESSIBILITY=1
 }
 
 _e2e_pid_alive() {
@@ -350,6 +424,7 @@ e2e_main() {
   declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
   _e2e_require_tools
   xsession_start || e2e_fail "cannot start the X session"
+  _e2e_start_session_bus
   "case_$_e2e_case"
   echo "PASS [$_e2e_case]"
 }

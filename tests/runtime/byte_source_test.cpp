@@ -1,9 +1,16 @@
 #include "runtime/byte_source.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -52,6 +59,51 @@ TEST(FileSource, RefusesWhatCannotBeOpenedOrIsNoRegularFile) {
     }
     EXPECT_THROW_MSG(TFileSource source(path), EInOutError,
                      "Cannot open '" + path + "': " + c.reason);
+  }
+}
+
+// Opening a device or a pipe can act on it (a tape rewinds, a writer waiting on a pipe goes on),
+// so what is no regular file is refused without being opened. inotify reports every open of the
+// file, by anyone, which is how the test sees that none happened.
+TEST(FileSource, DoesNotOpenDevicesOrPipesItRefuses) {
+  const TempDir dir;
+  const struct {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+  } cases[] = {
+      {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+      {"device like dev-null",
+       [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"link to a pipe",
+       [&dir](const std::string& p) {
+         return ::mkfifo(dir.File("linked-pipe").c_str(), 0666) == 0 &&
+                ::symlink("linked-pipe", p.c_str()) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string("node-") + c.name);
+    if (!c.make(path)) {
+      std::printf("cannot make a %s here (%s); case passed over\n", c.name, std::strerror(errno));
+      continue;
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+    try {
+      TFileSource source(path);
+      ADD_FAILURE() << "opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open '" + path + "': Not a regular file");
+    }
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file was opened";
+    // The watch itself works: an open is seen.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_GT(::read(watch, events, sizeof events), 0);
+    ::close(watch);
   }
 }
 

@@ -45,3 +45,81 @@ TEST(FormatAddress, DollarAndEightUpperCaseDigits) {
   EXPECT_TRUE(std::regex_match(FormatAddress(EConvertError("x").ExceptAddr()),
                                std::regex(R"(\$[0-9A-F]{8})")));
 }
+
+namespace {
+
+bool IsWholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(FileErrorMessage, KeepsTheReasonWholeAndShortensTheFolderInTheMiddle) {
+  const std::string deep = "/home/anna/" + std::string(300, 'd') + "/presets";
+  const std::string umlauts = "/home/j\xC3\xBCrgen/" + [] {
+    std::string folder;
+    for (int i = 0; i < 150; ++i) {
+      folder += "\xC3\xA4\xE2\x82\xAC";  // two- and three-byte characters
+    }
+    return folder;
+  }() + "/eq.dat";
+  const struct {
+    const char* name;
+    std::string path;
+    std::string reason;
+    std::string start;  // what the message starts with
+    std::string end;    // what it ends with
+  } cases[] = {
+      {"short path, whole", "/home/anna/eq.dat", "Permission denied",
+       "Cannot save '/home/anna/eq.dat': Permission denied", ""},
+      {"long folder", deep + "/rock.dat", "Permission denied", "Cannot save '/home/anna/ddd",
+       "dddd.../rock.dat': Permission denied"},
+      {"long folder, other reason", deep + "/rock.dat", "Read-only file system",
+       "Cannot save '/home/anna/ddd", "d.../rock.dat': Read-only file system"},
+      {"folder of multi-byte characters", umlauts, "No space left on device",
+       "Cannot save '/home/j\xC3\xBCrgen/", "/eq.dat': No space left on device"},
+      {"file name alone too long: its end stays", "/tmp/" + std::string(250, 'n') + "X.dat",
+       "File too large", "Cannot save '/tmp/nnn", "nnnX.dat': File too large"},
+      {"no folder at all", std::string(300, 'n') + ".dat", "Permission denied", "Cannot save 'nnn",
+       "nnn.dat': Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = FileErrorMessage("save", c.path, c.reason);
+    EXPECT_EQ(message.rfind(c.start, 0), 0u) << message;
+    EXPECT_TRUE(message.size() >= c.end.size() &&
+                message.compare(message.size() - c.end.size(), c.end.size(), c.end) == 0)
+        << message;
+    EXPECT_LE(message.size(), Exception::MaxMessageLength);
+    EXPECT_TRUE(IsWholeUtf8(message)) << message;
+    if (c.path.size() > 200) {
+      EXPECT_NE(message.find("..."), std::string::npos);
+      EXPECT_GE(message.size(), Exception::MaxMessageLength - 3) << "the room is used";
+    }
+    // The exception keeps it as it is.
+    EXPECT_EQ(EInOutError(message).Message(), message);
+  }
+}
+
+TEST(Exception, CutNeverSplitsAUtf8Character) {
+  std::string text(253, 'x');
+  text += "\xE2\x82\xAC";  // a three-byte character across the 255th byte
+  EXPECT_EQ(Exception(text).Message(), std::string(253, 'x'));
+  EXPECT_EQ(Utf8CutAtOrBefore(text, 254), 253u);
+  EXPECT_EQ(Utf8CutAtOrBefore(text, 256), 256u);
+  EXPECT_EQ(Utf8CutAtOrBefore("\x80\x80\x80\x80\x80", 4), 4u)
+      << "bytes that are no UTF-8 are cut as asked";
+}

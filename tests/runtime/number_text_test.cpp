@@ -151,6 +151,29 @@ TEST_F(NumberText, CutsAnOverlongTokenInTheMessageKeepingItsEnd) {
   EXPECT_EQ(message.size(), 255u);
 }
 
+TEST_F(NumberText, CutNeverSplitsAUtf8CharacterOfTheToken) {
+  const std::string tail = "' is not a legal floating point value";
+  for (const std::string character : {"\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB5"}) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+      std::string token(shift, 'x');
+      while (token.size() < 400) {
+        token += character;
+      }
+      const std::string message = IllegalMessageOf(token);
+      SCOPED_TRACE(message);
+      EXPECT_LE(message.size(), 255u);
+      EXPECT_GE(message.size(), 255u - 3);
+      ASSERT_EQ(message.front(), '\'');
+      EXPECT_EQ(message.substr(message.size() - tail.size() - 3), "..." + tail);
+      const std::string kept = message.substr(1, message.size() - tail.size() - 4);
+      EXPECT_EQ(token.compare(0, kept.size(), kept), 0);
+      EXPECT_TRUE(kept.size() == token.size() ||
+                  (static_cast<unsigned char>(token[kept.size()]) & 0xC0) != 0x80)
+          << "the cut falls between characters";
+    }
+  }
+}
+
 TEST_F(NumberText, UsesTheSeparatorThatIsSet) {
   SetDecimalSeparator(',');
   EXPECT_EQ(GetDecimalSeparator(), ',');
@@ -159,8 +182,13 @@ TEST_F(NumberText, UsesTheSeparatorThatIsSet) {
   EXPECT_EQ(StrToFloat("-,25e1"), -2.5);
   EXPECT_EQ(IllegalMessageOf("1.5"), "'1.5' is not a legal floating point value");
 
+  // Text whose separator is given does not follow the setting.
+  EXPECT_EQ(FloatToStrFixed(1.5, 9, '.'), "1.500000000");
+  EXPECT_EQ(StrToFloat("1.5", '.'), 1.5);
+
   SetDecimalSeparator('.');
   EXPECT_EQ(FloatToStrFixed(1.5, 9), "1.500000000");
+  EXPECT_EQ(FloatToStrFixed(1.5, 9, ','), "1,500000000");
   EXPECT_EQ(StrToFloat("1.5"), 1.5);
 }
 

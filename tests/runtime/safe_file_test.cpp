@@ -1,14 +1,21 @@
 #include "runtime/safe_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +66,119 @@ class FileSizeLimit {
   rlimit old_{};
   sighandler_t oldHandler_;
 };
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// The output of a command, to see a file as the system's own tools show it.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) {
+      text.append(block, n);
+    }
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// Everything of a file that its users rely on besides its content, as ls, getfacl and getfattr
+// show it: owner, group, mode, ACL, every extended attribute, and the file's identity.
+struct Identity {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  ino_t inode;
+  nlink_t links;
+  std::string acl;
+  std::string attributes;
+};
+
+Identity IdentityOf(const std::string& path) {
+  const struct stat status = StatusOf(path);
+  return {status.st_uid,
+          status.st_gid,
+          status.st_mode & 07777,
+          status.st_ino,
+          status.st_nlink,
+          Output("getfacl -cp '" + path + "' 2>&1"),
+          Output("getfattr -d -m - -e hex --absolute-names '" + path + "' 2>&1 | tail -n +2")};
+}
+
+bool ToolsPresent() {
+  return Output("for t in getfacl setfacl getfattr setfattr; do command -v $t; done | wc -l") ==
+         "4\n";
+}
+
+bool UserAttributesWork(const TempDir& dir) {
+  const std::string probe = dir.File("probe");
+  WriteBytes(probe, "");
+  const bool works = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return works;
+}
+
+// Replaces the calls through which a save writes and flushes while it lives, to act as a broken
+// file system. Counts the calls; from the `...FailsFrom`-th on (1 = the first) they fail, either
+// once or for good.
+class FaultyCalls {
+ public:
+  static inline int writes = 0;
+  static inline int fsyncs = 0;
+  static inline int writeFailsFrom = 0;  // 0: never
+  static inline ssize_t writeResult = -1;
+  static inline int writeError = 0;
+  static inline int fsyncFailsFrom = 0;
+  static inline int fsyncError = 0;
+  static inline bool failOnce = false;
+
+  FaultyCalls() : saved_(SaveFileCalls()) {
+    writes = fsyncs = writeFailsFrom = fsyncFailsFrom = 0;
+    failOnce = false;
+    SaveFileCalls().Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (writeFailsFrom > 0 &&
+          (failOnce ? ++writes == writeFailsFrom : ++writes >= writeFailsFrom)) {
+        errno = writeError;
+        return writeResult;
+      }
+      return ::write(fd, data, size);
+    };
+    SaveFileCalls().Fsync = [](int fd) {
+      if (fsyncFailsFrom > 0 &&
+          (failOnce ? ++fsyncs == fsyncFailsFrom : ++fsyncs >= fsyncFailsFrom)) {
+        errno = fsyncError;
+        return -1;
+      }
+      return ::fsync(fd);
+    };
+  }
+  ~FaultyCalls() { SaveFileCalls() = saved_; }
+  FaultyCalls(const FaultyCalls&) = delete;
+  FaultyCalls& operator=(const FaultyCalls&) = delete;
+
+ private:
+  TSaveFileCalls saved_;
+};
+
+// Runs `body` in a child process and returns its wait status.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 99;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
 
 }  // namespace
 
@@ -186,5 +306,371 @@ TEST(SaveFileSafely, WriteFailureLeavesTheOldFileUntouched) {
     EXPECT_EQ(SaveError(path, big), "Cannot save '" + path + "': File too large");
   }
   EXPECT_EQ(ReadBytes(path), kOld);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"eq.dat"});
+}
+
+// What makes the file the user's file survives a save, whoever saves it and however it is shared.
+TEST(SaveFileSafely, KeepsOwnerGroupModeAclAttributesAndLinks) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to make files of other users";
+  }
+  ASSERT_TRUE(ToolsPresent()) << "getfacl/setfacl/getfattr/setfattr missing: run scripts/deps";
+  constexpr uid_t kPlayer = 4321;  // another user, who owns the shared file
+  constexpr gid_t kShared = 4322;
+  const auto run = [](const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  const struct {
+    const char* name;
+    // Prepares "eq.dat" (old content) in the folder; may add other names.
+    std::function<void(const TempDir&, const std::string&)> prepare;
+    bool asNobody;  // saved by "nobody", whose group is root's while the test runs
+    TSaveWay way;
+    bool needsUserAttributes;
+  } cases[] = {
+      {"own plain file", [](const TempDir&, const std::string&) {}, false, TSaveWay::Atomic, false},
+      {"another user's file, written through the group",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0664);
+       },
+       true, TSaveWay::InPlace, false},
+      {"another user's file in a sticky folder",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 01777);
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0660);
+       },
+       true, TSaveWay::InPlace, false},
+      {"own file in the player's group, which the saver is not in",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), Unprivileged::kNobody, kShared);
+         ::chmod(path.c_str(), 0640);
+       },
+       true, TSaveWay::InPlace, false},
+      {"root saves another user's file: owner and group are given back",
+       [](const TempDir&, const std::string& path) {
+         ::chown(path.c_str(), kPlayer, kShared);
+         ::chmod(path.c_str(), 02640);
+       },
+       false, TSaveWay::Atomic, false},
+      {"ACL for the player",
+       [run](const TempDir&, const std::string& path) {
+         ::chmod(path.c_str(), 0600);
+         run("setfacl -m u:4321:rw,g:4322:r '" + path + "'");
+       },
+       false, TSaveWay::Atomic, false},
+      {"ACL on the saver's own file, saved by the saver",
+       [run](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::chown(path.c_str(), Unprivileged::kNobody, 0);
+         run("setfacl -m u:4321:rw,m::rw '" + path + "'");
+       },
+       true, TSaveWay::Atomic, false},
+      {"user attributes",
+       [run](const TempDir&, const std::string& path) {
+         run("setfattr -n user.player.preset -v rock '" + path + "'");
+         run("setfattr -n user.empty '" + path + "'");
+       },
+       false, TSaveWay::Atomic, true},
+      {"a folder default ACL that the old file does not have",
+       [run](const TempDir& dir, const std::string&) {
+         run("setfacl -d -m u:4321:rwx '" + dir.Path().string() + "'");
+       },
+       false, TSaveWay::Atomic, false},
+      {"hard link",
+       [](const TempDir& dir, const std::string& path) {
+         ::link(path.c_str(), dir.File("player.dat").c_str());
+       },
+       false, TSaveWay::InPlace, false},
+      {"hard link into another folder, another user's file",
+       [](const TempDir& dir, const std::string& path) {
+         ::chmod(dir.Path().c_str(), 0777);
+         ::mkdir(dir.File("player").c_str(), 0755);
+         ::link(path.c_str(), dir.File("player/eq.dat").c_str());
+         ::chown(path.c_str(), kPlayer, 0);
+         ::chmod(path.c_str(), 0664);
+       },
+       true, TSaveWay::InPlace, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    if (c.needsUserAttributes && !UserAttributesWork(dir)) {
+      std::printf("the file system of %s keeps no user.* attributes; case '%s' passed over\n",
+                  dir.Path().c_str(), c.name);
+      continue;
+    }
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld + kOld);
+    c.prepare(dir, path);
+    const Identity before = IdentityOf(path);
+    const std::vector<std::string> names = dir.Names();
+    TSaveWay way{};
+    {
+      std::optional<Unprivileged> asNobody;
+      if (c.asNobody) {
+        asNobody.emplace();
+        if (!Unprivileged::Enforced()) {
+          continue;
+        }
+      }
+      try {
+        way = SaveFileSafely(path, kNew);
+      } catch (const EInOutError& e) {
+        ADD_FAILURE() << e.Message();
+        continue;
+      }
+    }
+    const Identity after = IdentityOf(path);
+    EXPECT_EQ(ReadBytes(path), kNew);
+    EXPECT_EQ(way, c.way);
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode << " instead of " << before.mode;
+    EXPECT_EQ(after.acl, before.acl);
+    EXPECT_EQ(after.attributes, before.attributes);
+    EXPECT_EQ(after.links, before.links);
+    if (c.way == TSaveWay::InPlace) {
+      EXPECT_EQ(after.inode, before.inode);
+    }
+    if (before.links > 1) {
+      const std::string other = dir.File(
+          ::access(dir.File("player.dat").c_str(), F_OK) == 0 ? "player.dat" : "player/eq.dat");
+      EXPECT_EQ(ReadBytes(other), kNew) << "every name sees the new content";
+    }
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// A broken file system or driver: the save fails with the reason, and the old file keeps its old
+// content, on both ways of saving.
+TEST(SaveFileSafely, FailedWriteOrFlushLeavesTheOldFileAndNoDebris) {
+  enum Fault { kWriteReturnsZero, kWriteFails, kFsyncFails };
+  const struct {
+    const char* name;
+    bool hardLink;  // a second link makes the save go in place
+    Fault fault;
+    int failFrom;  // the call that fails first; in place: 1 = the copy, 2 = the overwrite
+    bool restoreFails;
+    const char* reason;
+  } cases[] = {
+      {"atomic, write() returns 0", false, kWriteReturnsZero, 1, false, "Input/output error"},
+      {"atomic, disk full", false, kWriteFails, 1, false, "No space left on device"},
+      {"atomic, fsync fails", false, kFsyncFails, 1, false, "Input/output error"},
+      {"in place, copy: write() returns 0", true, kWriteReturnsZero, 1, false,
+       "Input/output error"},
+      {"in place, copy: fsync fails", true, kFsyncFails, 1, false, "Input/output error"},
+      {"in place, overwrite: write() returns 0", true, kWriteReturnsZero, 2, false,
+       "Input/output error"},
+      {"in place, overwrite: disk full", true, kWriteFails, 2, false, "No space left on device"},
+      {"in place, overwrite: fsync fails", true, kFsyncFails, 2, false, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    {
+      const FaultyCalls faults;
+      FaultyCalls::writeResult = c.fault == kWriteReturnsZero ? 0 : -1;
+      FaultyCalls::writeError = ENOSPC;
+      FaultyCalls::fsyncError = EIO;
+      FaultyCalls::failOnce = true;  // writing the old content back works
+      (c.fault == kFsyncFails ? FaultyCalls::fsyncFailsFrom : FaultyCalls::writeFailsFrom) =
+          c.failFrom;
+      EXPECT_EQ(SaveError(path), "Cannot save '" + path + "': " + c.reason);
+    }
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// When the old content cannot even be written back, the copy beside the file stays, and the
+// message says where it is.
+TEST(SaveFileSafely, InPlaceFailureThatCannotBeUndoneKeepsTheCopyAndSaysWhere) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  WriteBytes(path, kOld);
+  ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+  std::string message;
+  {
+    const FaultyCalls faults;
+    FaultyCalls::writeFailsFrom = 2;  // the overwrite and every write after it
+    FaultyCalls::writeError = EIO;
+    message = SaveError(path);
+  }
+  const std::vector<std::string> names = dir.Names();
+  ASSERT_EQ(names.size(), 3u);
+  const std::string copy = names[0];  // ".eq.dat.<random>.bak" sorts first
+  EXPECT_EQ(copy.rfind(".eq.dat.", 0), 0u) << copy;
+  EXPECT_EQ(ReadBytes(dir.File(copy)), kOld);
+  EXPECT_EQ(message,
+            "Cannot save '" + path + "': Input/output error; the old content is in '" + copy + "'");
+}
+
+// A process limit on file size ends a process that writes beyond it with SIGXFSZ. The save
+// refuses before it writes; the child runs with the signal's default action, as the program does.
+TEST(SaveFileSafely, FileSizeLimitGivesAnErrorNotASignal) {
+  const struct {
+    const char* name;
+    bool exists;
+    bool hardLink;
+    std::size_t oldSize;
+    std::size_t newSize;
+  } cases[] = {
+      {"new file", false, false, 0, 64 * 1024},
+      {"atomic", true, false, 10, 64 * 1024},
+      {"in place, new content too large", true, true, 10, 64 * 1024},
+      {"in place, old content too large for its copy", true, true, 64 * 1024, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    const std::string old(c.oldSize, '0');
+    if (c.exists) {
+      WriteBytes(path, old);
+    }
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    const int status = InChild([&] {
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      return SaveError(path, std::string(c.newSize, '1')) ==
+                     "Cannot save '" + path + "': File too large"
+                 ? 0
+                 : 1;
+    });
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (c.exists) {
+      EXPECT_EQ(ReadBytes(path), old);
+    }
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// A save killed halfway. Atomic: the old file is whole, and with an unnamed temporary nothing
+// stays behind; a file system without them leaves the hidden named one. In place: the complete
+// copy of the old content stays beside the half-written file, as the way back.
+TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
+  static int pauseAt;  // the write call at which the child stops, after writing half of it
+  static int report;   // the pipe through which it says so
+  const struct {
+    const char* name;
+    bool unnamedTemporaries;
+    bool hardLink;
+    int pauseAtWrite;
+    std::size_t leftBehind;  // hidden files left besides the file's names
+  } cases[] = {
+      {"atomic, unnamed temporary", true, false, 1, 0},
+      {"atomic, named temporary", false, false, 1, 1},
+      {"in place, during the overwrite", true, true, 2, 1},
+  };
+  const std::string longer = kNew + kNew + kNew + kNew;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    }
+    const std::vector<std::string> names = dir.Names();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pauseAt = c.pauseAtWrite;
+    report = pipeEnds[1];
+    const pid_t child = ::fork();
+    if (child == 0) {
+      SaveFileCalls().UnnamedTemporaries = c.unnamedTemporaries;
+      SaveFileCalls().Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (--pauseAt == 0) {
+          [[maybe_unused]] const ssize_t half = ::write(fd, data, size / 2);
+          [[maybe_unused]] const ssize_t told = ::write(report, "!", 1);
+          for (;;) {
+            ::pause();
+          }
+        }
+        return ::write(fd, data, size);
+      };
+      try {
+        SaveFileSafely(path, longer);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    char told = 0;
+    ASSERT_EQ(::read(pipeEnds[0], &told, 1), 1) << "the child saved without stopping";
+    ::close(pipeEnds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    std::vector<std::string> left;
+    for (const auto& name : dir.Names()) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        left.push_back(name);
+      }
+    }
+    ASSERT_EQ(left.size(), c.leftBehind);
+    if (c.hardLink) {
+      EXPECT_EQ(ReadBytes(dir.File(left[0])), kOld) << "the copy holds all of the old content";
+      EXPECT_NE(ReadBytes(path), kOld);
+    } else {
+      EXPECT_EQ(ReadBytes(path), kOld);
+    }
+  }
+}
+
+// Paths up to the system's limit save: nothing longer than the path itself is ever formed.
+TEST(SaveFileSafely, SavesAtPathsUpToTheSystemsLimit) {
+  const TempDir dir;
+  std::string folder = dir.Path().string();
+  const std::string part(200, 'd');
+  while (folder.size() + 1 + part.size() + 1 + 60 < PATH_MAX) {
+    folder += "/" + part;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder.size();
+  }
+  for (const std::size_t length : {std::size_t{4078}, std::size_t{PATH_MAX - 1}}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'e');
+    ASSERT_EQ(path.size(), length);
+    for (const bool inPlace : {false, true}) {
+      EXPECT_EQ(SaveError(path, kNew), "(saved)");
+      if (inPlace) {
+        ASSERT_EQ(::link(path.c_str(), (folder + "/link").c_str()), 0);
+        EXPECT_EQ(SaveError(path, kOld), "(saved)");
+        EXPECT_EQ(ReadBytes(folder + "/link"), kOld);
+        ::unlink((folder + "/link").c_str());
+      }
+    }
+    ::unlink(path.c_str());
+  }
+}
+
+// Without unnamed temporary files (older kernels, some file systems) a hidden named one is used
+// and removed again.
+TEST(SaveFileSafely, WorksWithoutUnnamedTemporaryFiles) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  const TSaveFileCalls saved = SaveFileCalls();
+  SaveFileCalls().UnnamedTemporaries = false;
+  EXPECT_EQ(SaveError(path), "(saved)");
+  WriteBytes(path, kOld);
+  EXPECT_EQ(SaveError(path), "(saved)");
+  SaveFileCalls() = saved;
+  EXPECT_EQ(ReadBytes(path), kNew);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"eq.dat"});
 }

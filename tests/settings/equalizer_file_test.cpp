@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,6 +103,34 @@ int OpenDescriptors() {
   }
   return count;
 }
+
+// `head`, then `fill` up to `size` bytes in all, made up while it is read: a file of gigabytes
+// that costs no memory. Counts the bytes handed out.
+class TMadeUpSource : public TByteSource {
+ public:
+  TMadeUpSource(std::string head, char fill, std::uint64_t size)
+      : head_(std::move(head)), fill_(fill), size_(size) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - read_));
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t at = read_ + i;
+      buffer[i] = at < head_.size() ? head_[static_cast<std::size_t>(at)] : fill_;
+    }
+    read_ += count;
+    return count;
+  }
+  std::uint64_t BytesRead() const { return read_; }
+
+ private:
+  std::string head_;
+  char fill_;
+  std::uint64_t size_;
+  std::uint64_t read_ = 0;
+};
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 class EqualizerFile : public ::testing::Test {
  protected:
@@ -373,4 +405,110 @@ TEST_F(EqualizerFile, LoadClosesTheFileAlsoWhenItFails) {
   TBandSettings settings;
   EXPECT_THROW(LoadEqualizerFile(settings, path), EConvertError);
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A band line whose first 255 characters do not convert fails without reading the rest of the
+// line, however long it is. Only a line that converts has its overlong rest skipped.
+TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* name;
+    std::string head;
+    char fill;
+    std::uint64_t size;
+    std::string message;
+    int bandsApplied;
+    std::uint64_t mostBytesRead;
+  } cases[] = {
+      {"8 GiB of NULs", "", '\0', 8 * kGiB, Illegal(""), 0, 128 * 1024},
+      {"a good line, then a line of 8 GiB", "1 1\r\n", 'x', 8 * kGiB, Illegal(""), 1, 128 * 1024},
+      {"a number, then 8 GiB of NULs", "1 1", '\0', 8 * kGiB,
+       Illegal("1" + std::string(214 - 1, '\0') + "..."), 0, 128 * 1024},
+      {"a line of 8 GiB of blanks", "1 ", ' ', 8 * kGiB, Illegal(std::string(214, ' ') + "..."), 0,
+       128 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBandSettings settings = SettingsBeforeLoad(false);
+    TMadeUpSource source(c.head, c.fill, c.size);
+    try {
+      LoadEqualizerFrom(settings, source);
+      ADD_FAILURE() << "loaded";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_LE(source.BytesRead(), c.mostBytesRead);
+    for (int band = 1; band <= 32; ++band) {
+      EXPECT_EQ(StateOf(settings, band), band <= c.bandsApplied ? kFlat : kBefore) << band;
+    }
+  }
+
+  // A line whose kept text converts: its rest, 16 MiB of zeros, is passed over to the next line.
+  const std::uint64_t restLength = 16u << 20;
+  std::string converts = "1 1." + std::string(251, '0');
+  TMadeUpSource longGood(converts, '0', converts.size() + restLength);
+  std::string next = "\r\nx 1\r\n";
+  struct Joined : TByteSource {
+    TMadeUpSource& first;
+    TMemorySource second;
+    Joined(TMadeUpSource& a, const std::string& b) : first(a), second(b) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+      const std::size_t count = first.Read(buffer, size);
+      return count > 0 ? count : second.Read(buffer, size);
+    }
+  } source(longGood, next);
+  TBandSettings settings = SettingsBeforeLoad(false);
+  EXPECT_THROW(
+      {
+        try {
+          LoadEqualizerFrom(settings, source);
+        } catch (const EConvertError& e) {
+          EXPECT_EQ(e.Message(), Illegal("x"));
+          throw;
+        }
+      },
+      EConvertError);
+  EXPECT_EQ(longGood.BytesRead(), converts.size() + restLength);
+  EXPECT_EQ(StateOf(settings, 1), kFlat);
+  EXPECT_EQ(StateOf(settings, 2), kBefore);
+}
+
+// The same through real files: a sparse file of 8 GiB of NULs, and a file of the kernel whose
+// one line is gigabytes long.
+TEST_F(EqualizerFile, LoadOfAHugeFileOfNulsFailsWithoutReadingIt) {
+  const TempDir dir;
+  const std::string sparse = dir.File("sparse.dat");
+  const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const bool made = ::ftruncate(fd, static_cast<off_t>(8 * kGiB)) == 0;
+  ::close(fd);
+  std::vector<std::string> paths{"/proc/self/pagemap"};
+  if (made) {
+    paths.push_back(sparse);
+  } else {
+    std::printf("this file system cannot hold a sparse 8 GiB file; only pagemap is tried\n");
+  }
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    if (::access(path.c_str(), R_OK) != 0) {
+      continue;
+    }
+    TBandSettings settings = SettingsBeforeLoad(false);
+    EXPECT_THROW(LoadEqualizerFile(settings, path), EConvertError);
+    EXPECT_EQ(StateOf(settings, 1), kBefore);
+  }
+}
+
+// The file is the player's: its numbers have a point, whatever separator the program's number
+// text uses elsewhere.
+TEST_F(EqualizerFile, FileTextHasAPointWhateverTheSeparatorSetting) {
+  SetDecimalSeparator(',');
+  TBandSettings settings;
+  settings.SetPosition(chLeft, 1, 12);
+  EXPECT_EQ(EqualizerFileText(settings),
+            "15.848931925 15.848931925\r\n" + Lines(BandLines(31, "1.000000000 1.000000000")));
+  TBandSettings loaded = SettingsBeforeLoad(false);
+  EXPECT_EQ(LoadBytes(loaded, Lines({"15.848931925 0.1"})), std::nullopt);
+  EXPECT_EQ(StateOf(loaded, 1), (BandState{12, false, -10, false}));
+  EXPECT_EQ(LoadBytes(loaded, Lines({"1,5 1"})), Illegal("1,5"));
 }

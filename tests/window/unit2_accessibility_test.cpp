@@ -3,6 +3,7 @@
 // that follow the values, and the other controls named by their captions.
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QTest>
@@ -123,6 +124,57 @@ class Unit2AccessibilityTest : public QObject {
     // Neighbouring bands are untouched.
     QCOMPARE(AccessibleValue(form_->eq_l_4), QStringLiteral("0 dB"));
     QCOMPARE(form_->eq_r_6->toolTip(), QStringLiteral("Right channel, band 6: 0 dB"));
+  }
+
+  // The window is announced as a frame with its title, not as an anonymous part of a window.
+  void theWindowIsAFrameNamedByItsTitle() {
+    QAccessibleInterface* window = Accessible(form_.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("larkspur equalizer"));
+  }
+
+  // Bridges that carry no value text (the AT-SPI bridge of Qt 6.4) carry the description: the
+  // value with its unit after every change, and whether the band is muted, by any way the
+  // band changes.
+  void theDescriptionSaysValueAndMuteState() {
+    const auto description = [](QWidget* w) {
+      return Accessible(w)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(form_->eq_l_3), QStringLiteral("0 dB"));
+    form_->BandSettings.SetPosition(chLeft, 3, 4);
+    QCOMPARE(description(form_->eq_l_3), QStringLiteral("+4 dB"));
+    QCOMPARE(description(form_->eq_r_3), QStringLiteral("+4 dB"));
+
+    // A click on the right mute box; the lock mutes the left as well.
+    QTest::mouseClick(form_->mute_r_3, Qt::LeftButton);
+    QCOMPARE(description(form_->eq_l_3), QStringLiteral("+4 dB, muted"));
+    QCOMPARE(description(form_->eq_r_3), QStringLiteral("+4 dB, muted"));
+    QCOMPARE(form_->eq_r_3->toolTip(), QStringLiteral("Right channel, band 3: +4 dB, muted"));
+    QTest::keyClick(form_->eq_r_3, Qt::Key_Down);
+    QCOMPARE(description(form_->eq_r_3), QStringLiteral("+3 dB, muted"));
+
+    // The lock off; an assistive tool unmutes the left box only.
+    form_->CBLock->click();
+    Accessible(form_->mute_l_3)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_VERIFY(!form_->BandSettings.GetMuted(chLeft, 3));
+    QCOMPARE(description(form_->eq_l_3), QStringLiteral("+3 dB"));
+    QCOMPARE(description(form_->eq_r_3), QStringLiteral("+3 dB, muted"));
+    form_->BResetOnClick(nullptr);
+    QCOMPARE(description(form_->eq_r_3), QStringLiteral("0 dB"));
+  }
+
+  // An assistive tool's Toggle on the lock box changes the lock, as a click does.
+  void toggleOnTheLockBoxUnlocks() {
+    QVERIFY(form_->BandSettings.GetLocked());
+    Accessible(form_->CBLock)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_VERIFY(!form_->BandSettings.GetLocked());
+    QVERIFY(!form_->CBLock->Checked());
+    form_->BandSettings.SetPosition(chLeft, 8, 5);
+    QCOMPARE(form_->BandSettings.GetPosition(chRight, 8), 0);
   }
 
   void valueInterfaceGivesTheRange() {
