@@ -20,21 +20,25 @@ void SetUpFloatingPoint() {
 namespace {
 
 std::string programName = "larkspur-eq";
-// The toolkit's first complaint about its platform (the display), kept as the reason to give
-// if the toolkit then ends the process; messages may come from the toolkit's own threads.
+// The toolkit's complaints, kept as the reason to give if the toolkit then ends the process: the
+// first about its platform (the display), which explains a failed start best, and the latest of
+// all, which explains an end in the middle of a run. Messages may come from the toolkit's own
+// threads.
 std::mutex reasonMutex;
 std::string platformReason;
+std::string latestReason;
 std::atomic<bool> toolkitEndGuarded{false};
 
 std::string FirstLine(const QString& message) {
   return message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
 }
 
-[[noreturn]] void EndWithReason(std::string reason) {
+[[noreturn]] void EndWithReason(std::string reason, bool starting) {
   {
     const std::lock_guard lock(reasonMutex);
-    if (!platformReason.empty())
-      reason = platformReason;
+    const std::string& known = starting ? platformReason : latestReason;
+    if (!known.empty())
+      reason = known;
   }
   const std::string line = programName + ": " + reason + "\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
@@ -46,20 +50,21 @@ void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const
     // The toolkit cannot go on (most often: there is no display to connect to) and would abort
     // right after this. No window can be shown, so one line on standard error says why, and the
     // program ends like at any other end, with exit code 0.
-    EndWithReason(FirstLine(message));
+    EndWithReason(FirstLine(message), true);
   }
   const bool aboutThePlatform =
       context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && aboutThePlatform) {
+  if (type == QtWarningMsg || type == QtCriticalMsg) {
     const std::lock_guard lock(reasonMutex);
-    if (platformReason.empty())
-      platformReason = FirstLine(message);
+    latestReason = FirstLine(message);
+    if (aboutThePlatform && platformReason.empty())
+      platformReason = latestReason;
   }
 }
 
 void EndAfterToolkitExit() {
   if (toolkitEndGuarded.load())
-    EndWithReason("the toolkit ended the program");
+    EndWithReason("the toolkit ended the program", false);
 }
 
 }  // namespace
