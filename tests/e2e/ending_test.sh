@@ -20,7 +20,7 @@ case_signals_end_like_closing() {
   # signal | what is up when it comes
   local rows=("TERM|window" "HUP|window" "INT|window" "TERM|save dialog" "HUP|save dialog"
     "INT|save dialog")
-  local row signal shown wid
+  local row signal shown wid dialog
   for row in "${rows[@]}"; do
     IFS="|" read -r signal shown <<<"$row"
     e2e_start_program
@@ -28,7 +28,9 @@ case_signals_end_like_closing() {
     # A slider moved: a change that is not saved and must not be asked about.
     e2e_click "$wid" 18 $((414 - 232 - 24 - 10))
     if [ "$shown" = "save dialog" ]; then
-      e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as..." >/dev/null
+      # In $(...), as the harness's helpers expect: they poll with commands that may fail.
+      dialog="$(e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as...")"
+      [ -n "$dialog" ]
     fi
     kill "-$signal" "$PROGRAM_PID"
     e2e_wait_exit
