@@ -30,6 +30,7 @@
 // runs afterwards. The exit code is 0 at every end.
 template <std::derived_from<TForm> T>
 int RunProgram(std::string_view programName, T*& Reference) {
+  const TToolkitEndGuard exitCodeGuard;
   // Declared before the application object, so that it goes after it.
   std::optional<TToolkitConnection> toolkit;
   std::unique_ptr<TApplication> application;

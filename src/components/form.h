@@ -63,6 +63,7 @@ class TForm : public QWidget, public TWinControl {
  private:
   void CheckFieldsBound() const;
   void ApplyTabOrder();
+  void FitCaptionFonts();
   void PlaceFrame();
 
   TFormBorderStyle borderStyle_ = bsSizeable;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 class QApplication;
+class QSocketNotifier;
 
 // The process's connection to the toolkit: its application object, without which no window and
 // no message box can exist.
@@ -14,6 +15,11 @@ class QApplication;
 // made its own) share it and leave it alone. The toolkit is handed the program's name and
 // nothing else, so that no command-line argument can change what the program does; the
 // toolkit's own environment (DISPLAY, QT_QPA_PLATFORM ...) still applies.
+//
+// The connection that creates the toolkit also makes SIGTERM, SIGHUP and SIGINT end the program
+// the way closing its window does (through the message loop, with nothing saved or asked), and
+// keeps the toolkit from storing settings of its own, such as its file dialog's history, in the
+// user's home: the program keeps no state between runs.
 class TToolkitConnection {
  public:
   explicit TToolkitConnection(std::string_view programName);
@@ -30,4 +36,5 @@ class TToolkitConnection {
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> toolkit_;
+  std::unique_ptr<QSocketNotifier> endRequests_;
 };
