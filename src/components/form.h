@@ -69,6 +69,7 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
  private:
   void CheckFieldsBound() const;
   void ApplyTabOrder();
+  void FitCaptionFonts();
   void PlaceFrame();
 
   TFormBorderStyle borderStyle_ = bsSizeable;
