@@ -112,6 +112,25 @@ xsession_start() {
   return 0
 }
 
+# Prints "LEFT RIGHT TOP BOTTOM", the widths of the frame that the window manager has put around
+# window WID. The manager frames a window a moment after it is mapped, and until then the window
+# has no _NET_FRAME_EXTENTS: this waits up to SECONDS (default XSESSION_TIMEOUT) for them and
+# fails if they do not come.
+xsession_frame_extents() {
+  local wid="$1" timeout="${2:-$XSESSION_TIMEOUT}" extents i
+  for ((i = 0; i < timeout * 10; i++)); do
+    # "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 24, 4" once framed, "... not found." before.
+    extents="$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null)" || extents=""
+    if [[ "$extents" =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+)$ ]]; then
+      echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "xsession: window $wid has no frame after ${timeout}s" >&2
+  return 1
+}
+
 # Run as a command: start a session, run the command in it, return its status.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail

@@ -1,7 +1,7 @@
 #include "app/fatal_report.h"
 
-#include "components/failure_text.h"
 #include "components/message_box.h"
+#include "runtime/failure_text.h"
 
 void ShowFatalReport(const std::exception_ptr& failure) noexcept {
   try {

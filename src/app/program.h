@@ -9,15 +9,16 @@
 #include "app/fatal_report.h"
 #include "app/startup.h"
 #include "components/application.h"
-#include "components/national_settings.h"
 #include "components/toolkit.h"
+#include "runtime/national_settings.h"
 
 // The program from its first step to its exit code, with the class of its main form and the
 // reference to it as parameters, so that tests can run it with forms of their own:
 //   1. floating-point arithmetic set up (SetUpFloatingPoint);
 //   2. the decimal separator of number text read from the user's locale; the main form's
 //      OnCreate may set another one, which then wins;
-//   3. the toolkit connected, handed the program's name and nothing else;
+//   3. the toolkit connected, handed the program's name and nothing else, and told the
+//      program's desktop entry (DesktopEntry);
 //   4. the application object, and through it the main form (Reference);
 //   5. the message loop, until the main form closes;
 //   6. the application object destroyed, with the form and its components.
@@ -28,6 +29,9 @@
 // because the user chose to end the program in the general error display, is shown in the
 // fatal report; the main form stays on the screen until that box is closed, and no handler
 // runs afterwards. The exit code is 0 at every end.
+// The name of the desktop entry that the package installs (packaging/).
+inline constexpr std::string_view DesktopEntry = "org.larkspur.EqualizerEditor";
+
 template <std::derived_from<TForm> T>
 int RunProgram(std::string_view programName, T*& Reference) {
   const TToolkitEndGuard exitCodeGuard;
@@ -39,6 +43,7 @@ int RunProgram(std::string_view programName, T*& Reference) {
     // Before the toolkit, while the process still has a single thread (see there).
     ReadNationalSettings();
     toolkit.emplace(programName);
+    SetDesktopEntry(DesktopEntry);
     application = std::make_unique<TApplication>(nullptr);
     application->CreateForm(Reference);
     application->Run();

@@ -1,26 +1,38 @@
 #include "components/application.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
 #include <utility>
 
-#include "components/failure_text.h"
+#include "components/event_dispatch.h"
 #include "components/message_box.h"
 #include "runtime/exceptions.h"
+#include "runtime/failure_text.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 
-// Sets a flag for as long as it lives.
-class TFlagScope {
+// Watches the main form and ends the program when it closes. Nothing can refuse a form's close,
+// so a close event that reaches the form is the end of it. The watcher is the form's child and
+// goes with it.
+class TMainFormCloseWatcher : public QObject {
  public:
-  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagScope() { flag_ = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
+  TMainFormCloseWatcher(QWidget& form, TApplication& application)
+      : QObject(&form), application_(application) {
+    form.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Close)
+      application_.Terminate();
+    return false;  // the form closes as always
+  }
 
  private:
-  bool& flag_;
+  TApplication& application_;
 };
 
 }  // namespace
@@ -32,14 +44,24 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   // left: a message box shown after the main form has gone must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   Application = this;
+  SetEventFailureHandler([](std::exception_ptr failure) noexcept {
+    Application->HandleEventFailure(std::move(failure));
+  });
 }
 
 TApplication::~TApplication() {
   // The forms go first, while the toolkit that their widgets need is still there.
   DestroyComponents();
   mainForm_ = nullptr;
-  if (Application == this)
+  if (Application == this) {
+    SetEventFailureHandler(nullptr);
     Application = nullptr;
+  }
+}
+
+void TApplication::SetMainForm(TForm* form) {
+  mainForm_ = form;
+  new TMainFormCloseWatcher(*form, *this);
 }
 
 void TApplication::Run() {
@@ -65,7 +87,7 @@ void TApplication::Run() {
     }
   }
   if (mainForm_ != nullptr && !terminated_) {
-    const TFlagScope running(running_);
+    const QScopedValueRollback running(running_, true);
     QApplication::exec();
   }
   terminated_ = true;
@@ -97,7 +119,7 @@ void TApplication::ShowException(const std::exception_ptr& failure) {
   }
   TModalResult answer = mrNone;
   {
-    const TFlagScope showing(showingException_);
+    const QScopedValueRollback showing(showingException_, true);
     answer = MessageBox({.Text = CriticalErrorText(DescribeFailure(failure)),
                          .Caption = "Critical Error",
                          .Type = mtError,

@@ -60,6 +60,9 @@ class TApplication : public TComponent {
   void HandleEventFailure(std::exception_ptr failure) noexcept;
 
  private:
+  // The first form made; its close ends the program.
+  void SetMainForm(TForm* form);
+
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool running_ = false;  // inside Run's message loop
@@ -89,5 +92,5 @@ void TApplication::CreateForm(T*& Reference) {
     return;
   }
   if (mainForm_ == nullptr)
-    mainForm_ = form;
+    SetMainForm(form);
 }

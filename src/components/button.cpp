@@ -7,11 +7,20 @@
 #include "components/focus_frame.h"
 
 #include "components/event_dispatch.h"
-#include "components/property_value.h"
+#include "components/property_table.h"
+
+namespace {
+
+constexpr TProperty<TButton> kButtonProperties[] = {
+    CaptionProperty<TButton>(),
+    {"OnClick",
+     [](TButton& button, const TPropertyValue& value) { button.OnClick = value.AsEvent(); }},
+};
+
+}  // namespace
 
 TButton::TButton(TComponent* AOwner, TWinControl* AParent)
-    : QPushButton(AParent != nullptr ? &AParent->Widget() : nullptr),
-      TControl(AOwner, AParent, *this, 80, 30) {
+    : TWidgetControl(AOwner, AParent, 80, 30) {
   connect(this, &QAbstractButton::clicked, this, &TButton::UserClicked);
 }
 
@@ -44,11 +53,6 @@ void TButton::UserClicked() {
 }
 
 void TButton::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Caption") {
-    SetCaption(QString::fromStdString(value.AsString()));
-  } else if (name == "OnClick") {
-    OnClick = value.AsEvent();
-  } else {
+  if (!SetListedProperty(kButtonProperties, *this, name, value))
     TControl::SetProperty(name, value);
-  }
 }

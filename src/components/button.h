@@ -7,7 +7,7 @@
 // A push button; a click by mouse or keyboard raises OnClick. Space and Enter press a focused
 // button, as desktop users expect. The focused button shows the layer's focus rectangle
 // (FocusFrameColor) whenever it has the focus, as the other controls do.
-class TButton : public QPushButton, public TControl {
+class TButton : public TWidgetControl<QPushButton> {
   Q_OBJECT
 
  public:
@@ -20,6 +20,9 @@ class TButton : public QPushButton, public TControl {
 
   QString Caption() const { return text(); }
   void SetCaption(const QString& value) { setText(value); }
+
+  // Clicks the button as the user does: OnClick is raised through the event dispatch.
+  void Click() { click(); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 

@@ -5,19 +5,26 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "components/check_box_accessible.h"
 #include "components/focus_frame.h"
 
 #include "components/event_dispatch.h"
-#include "components/property_value.h"
+#include "components/property_table.h"
+
+namespace {
+
+constexpr TProperty<TCheckBox> kCheckBoxProperties[] = {
+    CaptionProperty<TCheckBox>(),
+    Property<&TCheckBox::SetChecked>("Checked"),
+    {"OnClick", [](TCheckBox& box, const TPropertyValue& value) { box.OnClick = value.AsEvent(); }},
+};
+
+}  // namespace
 
 TCheckBox::TCheckBox(TComponent* AOwner, TWinControl* AParent)
-    : QCheckBox(AParent != nullptr ? &AParent->Widget() : nullptr),
-      TControl(AOwner, AParent, *this, 130, 20) {
+    : TWidgetControl(AOwner, AParent, 130, 20) {
   // clicked is emitted for the user's clicks and key presses only, after the state flipped;
   // setChecked() from the program does not emit it.
   connect(this, &QAbstractButton::clicked, this, &TCheckBox::UserClicked);
-  InstallCheckBoxAccessibility();
 }
 
 void TCheckBox::paintEvent(QPaintEvent* /*event*/) {
@@ -60,18 +67,20 @@ void TCheckBox::paintEvent(QPaintEvent* /*event*/) {
                    QPalette::Window);
 }
 
+void TCheckBox::SetChecked(bool value) {
+  if (value == isChecked())
+    return;
+  setChecked(value);
+  if (!Loading() && OnStateChange)
+    OnStateChange(this);
+}
+
 void TCheckBox::UserClicked() {
   DispatchEvent(OnClick, this);
+  DispatchEvent(OnStateChange, this);
 }
 
 void TCheckBox::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Caption") {
-    SetCaption(QString::fromStdString(value.AsString()));
-  } else if (name == "Checked") {
-    SetChecked(value.AsBoolean());
-  } else if (name == "OnClick") {
-    OnClick = value.AsEvent();
-  } else {
+  if (!SetListedProperty(kCheckBoxProperties, *this, name, value))
     TControl::SetProperty(name, value);
-  }
 }

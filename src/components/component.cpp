@@ -25,6 +25,11 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return found == components_.end() ? nullptr : *found;
 }
 
+void TComponent::NoComponentOf(std::string_view name, std::string_view className) const {
+  throw Exception(std::string(ClassName()) + " has no " + std::string(className) + " named " +
+                  std::string(name));
+}
+
 void TComponent::SetProperty(std::string_view name, const TPropertyValue&) {
   throw Exception("Property " + std::string(name) + " does not exist");
 }

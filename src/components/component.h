@@ -26,6 +26,9 @@ class TComponent : public TObject {
   }
   // The owned component of that name, or nullptr.
   TComponent* FindComponent(std::string_view name) const;
+  // The owned component of that name, which must be of class T; throws Exception otherwise.
+  template <class T>
+  T& ComponentOf(std::string_view name) const;
 
   // True while the component's stored properties are being read; setters that depend on
   // other properties wait for Loaded().
@@ -44,6 +47,7 @@ class TComponent : public TObject {
   void DestroyComponents();
 
  private:
+  [[noreturn]] void NoComponentOf(std::string_view name, std::string_view className) const;
   void InsertComponent(TComponent* component) { components_.push_back(component); }
   void RemoveComponent(TComponent* component);
 
@@ -52,3 +56,11 @@ class TComponent : public TObject {
   std::vector<TComponent*> components_;
   bool loading_ = false;
 };
+
+template <class T>
+T& TComponent::ComponentOf(std::string_view name) const {
+  auto* component = dynamic_cast<T*>(FindComponent(name));
+  if (component == nullptr)
+    NoComponentOf(name, T::ClassNameOf);
+  return *component;
+}

@@ -4,21 +4,28 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "components/property_value.h"
+#include "components/property_table.h"
 #include "components/system_fonts.h"
-#include "runtime/exceptions.h"
 
 namespace {
 
-TColor ColorFromIdentifier(const std::string& name) {
-  if (name == "clDlgWindow")
-    return clDlgWindow;
-  if (name == "clBtnFace")
-    return clBtnFace;
-  if (name == "clWindow")
-    return clWindow;
-  throw Exception("Invalid property value");
-}
+constexpr TIdentifierValue<TColor> kColorNames[] = {
+    {"clDlgWindow", clDlgWindow},
+    {"clBtnFace", clBtnFace},
+    {"clWindow", clWindow},
+};
+
+constexpr TProperty<TControl> kControlProperties[] = {
+    Property<&TControl::SetLeft>("Left"),
+    Property<&TControl::SetBottom>("Bottom"),
+    Property<&TControl::SetWidth>("Width"),
+    Property<&TControl::SetHeight>("Height"),
+    Property<&TControl::SetTabOrder>("TabOrder"),
+    {"Color", [](TControl& control,
+                 const TPropertyValue& value) { control.SetColor(value.AsEnum(kColorNames)); }},
+    Property<&TControl::SetFontName>("Font.Name"),
+    Property<&TControl::SetFontSize>("Font.Size"),
+};
 
 }  // namespace
 
@@ -80,33 +87,35 @@ void TControl::SetName(std::string_view name) {
   widget_.setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+void TControl::SetFontName(const QString& family) {
+  QFont font = widget_.font();
+  font.setFamilies(FontFamiliesFor(family));
+  widget_.setFont(font);
+}
+
+void TControl::SetFontSize(int points) {
+  if (points <= 0)
+    TPropertyValue::Refuse();
+  QFont font = widget_.font();
+  font.setPointSize(points);
+  widget_.setFont(font);
+}
+
+void TControl::SetAccessibleName(const QString& name) {
+  widget_.setAccessibleName(name);
+}
+
+QString TControl::Hint() const {
+  return widget_.toolTip();
+}
+
+void TControl::SetHint(const QString& hint) {
+  widget_.setToolTip(hint);
+}
+
 void TControl::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Left") {
-    SetLeft(value.AsInteger());
-  } else if (name == "Bottom") {
-    SetBottom(value.AsInteger());
-  } else if (name == "Width") {
-    SetWidth(value.AsInteger());
-  } else if (name == "Height") {
-    SetHeight(value.AsInteger());
-  } else if (name == "TabOrder") {
-    SetTabOrder(value.AsInteger());
-  } else if (name == "Color") {
-    SetColor(ColorFromIdentifier(value.AsIdentifier()));
-  } else if (name == "Font.Name") {
-    QFont font = widget_.font();
-    font.setFamilies(FontFamiliesFor(QString::fromStdString(value.AsString())));
-    widget_.setFont(font);
-  } else if (name == "Font.Size") {
-    const int points = value.AsInteger();
-    if (points <= 0)
-      throw Exception("Invalid property value");
-    QFont font = widget_.font();
-    font.setPointSize(points);
-    widget_.setFont(font);
-  } else {
+  if (!SetListedProperty(kControlProperties, *this, name, value))
     TComponent::SetProperty(name, value);
-  }
 }
 
 void TControl::Loaded() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "components/component.h"
@@ -17,11 +19,10 @@ enum TColor { clDlgWindow, clBtnFace, clWindow };
 // corner relative to the lower-left corner of the parent, y growing upwards. The toolkit
 // counts from the top, so the widget's top is the parent's client height minus Bottom minus
 // Height; a control therefore keeps its distance from the parent's bottom edge.
+//
+// Control classes derive from TWidgetControl (below), which builds the widget before this part.
 class TControl : public TComponent {
  public:
-  // widget is the control's own toolkit part, already constructed by the derived class.
-  TControl(TComponent* AOwner, TWinControl* AParent, QWidget& widget, int defaultWidth,
-           int defaultHeight);
   ~TControl() override;
 
   QWidget& Widget() const { return widget_; }
@@ -45,11 +46,27 @@ class TControl : public TComponent {
   TColor Color() const { return color_; }
   void SetColor(TColor value);
 
+  // Font.Name: the families tried for it are the named one and, where that is not installed,
+  // one of this system's fonts of similar width (FontFamiliesFor).
+  void SetFontName(const QString& family);
+  // Font.Size in points; a size below one is refused.
+  void SetFontSize(int points);
+
+  // The name by which assistive technology speaks of the control.
+  void SetAccessibleName(const QString& name);
+  // The hint that shows while the pointer rests on the control.
+  QString Hint() const;
+  void SetHint(const QString& hint);
+
   void SetName(std::string_view name) override;
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
   void Loaded() override;
 
  protected:
+  // widget is the control's own toolkit part, already constructed: the constructor places it.
+  TControl(TComponent* AOwner, TWinControl* AParent, QWidget& widget, int defaultWidth,
+           int defaultHeight);
+
   // Moves the widget to the stored place; does nothing while the description is read.
   virtual void ApplyBounds();
 
@@ -85,4 +102,21 @@ class TWinControl : public TControl {
   friend class TControl;
 
   std::vector<TControl*> controls_;
+};
+
+// The base of every control class: the toolkit's widget class QtWidget together with the layer's
+// Base (TControl, or TWinControl for controls that hold others). The widget is built first, in
+// the parent's widget, since the layer's part places it as soon as it exists; deriving from
+// this template is the only way to get that order, which two bases listed by hand get right
+// only while the widget comes first.
+template <class QtWidget, class Base = TControl>
+class TWidgetControl : public QtWidget, public Base {
+ protected:
+  // Extra arguments go to the widget's constructor, before its parent.
+  template <class... WidgetArguments>
+  TWidgetControl(TComponent* AOwner, TWinControl* AParent, int defaultWidth, int defaultHeight,
+                 WidgetArguments&&... widgetArguments)
+      : QtWidget(std::forward<WidgetArguments>(widgetArguments)...,
+                 AParent != nullptr ? &AParent->Widget() : nullptr),
+        Base(AOwner, AParent, static_cast<QWidget&>(*this), defaultWidth, defaultHeight) {}
 };

@@ -1,7 +1,12 @@
 #include "components/event_dispatch.h"
 
-#include "components/application.h"
-#include "components/failure_text.h"
+#include "runtime/failure_text.h"
+
+namespace {
+
+TEventFailureHandler failureHandler = nullptr;
+
+}  // namespace
 
 void DispatchEvent(const TNotifyEvent& event, TObject* Sender) noexcept {
   if (!event)
@@ -16,10 +21,14 @@ void DispatchEvent(const TNotifyEvent& event, TObject* Sender) noexcept {
 }
 
 void HandleEventFailure(std::exception_ptr failure) noexcept {
-  if (Application != nullptr) {
-    Application->HandleEventFailure(std::move(failure));
+  if (failureHandler != nullptr) {
+    failureHandler(std::move(failure));
   } else {
     // No application to show it, as when a form is used on its own.
     ReportToConsole(failure);
   }
+}
+
+void SetEventFailureHandler(TEventFailureHandler handler) noexcept {
+  failureHandler = handler;
 }

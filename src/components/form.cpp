@@ -5,17 +5,18 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
-#include "components/application.h"
-#include "components/form_accessible.h"
+#include "components/event_dispatch.h"
 #include "components/form_reader.h"
 #include "components/label.h"
 #include "components/png_picture.h"
-#include "components/property_value.h"
+#include "components/property_table.h"
 #include "components/system_fonts.h"
 #include "runtime/exceptions.h"
 
@@ -45,11 +46,29 @@ QIcon IconWithLargeVersion(const QString& fileName) {
   return icon;
 }
 
+constexpr TIdentifierValue<TFormBorderStyle> kBorderStyleNames[] = {
+    {"bsSizeable", bsSizeable},
+    {"bsDialog", bsDialog},
+};
+
+constexpr TProperty<TForm> kFormProperties[] = {
+    CaptionProperty<TForm>(),
+    Property<&TControl::SetWidth, TForm>("ClientWidth"),
+    Property<&TControl::SetHeight, TForm>("ClientHeight"),
+    {"BorderStyle",
+     [](TForm& form, const TPropertyValue& value) {
+       form.SetBorderStyle(value.AsEnum(kBorderStyleNames));
+     }},
+    {"Icon",
+     [](TForm& form, const TPropertyValue& value) {
+       form.setWindowIcon(IconWithLargeVersion(QString::fromStdString(value.AsString())));
+     }},
+    {"OnCreate", [](TForm& form, const TPropertyValue& value) { form.OnCreate = value.AsEvent(); }},
+};
+
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TWinControl(AOwner, nullptr, *this, 0, 0) {
-  InstallFormAccessibility();
-}
+TForm::TForm(TComponent* AOwner) : TWidgetControl(AOwner, nullptr, 0, 0) {}
 
 TForm::~TForm() {
   // The components refer to this form through their owner; they go while it is whole.
@@ -59,7 +78,7 @@ TForm::~TForm() {
 void TForm::InitForm() {
   const std::string_view description = Description();
   if (!description.empty()) {
-    ReadFormDescription(*this, description);
+    ReadFormDescription(*this, *this, description);
     CheckFieldsBound();
   }
   if (OnCreate)
@@ -76,8 +95,13 @@ void TForm::closeEvent(QCloseEvent* event) {
   // the application's message loop ends and the application destroys the form with the rest;
   // nothing is asked and nothing is saved.
   event->accept();
-  if (Application != nullptr && Application->MainForm() == this)
-    Application->Terminate();
+}
+
+void TForm::AddShortcut(TStandardKey key, TNotifyEvent event) {
+  const QKeySequence sequence(key == skSave ? QKeySequence::Save : QKeySequence::Open);
+  const auto* shortcut = new QShortcut(sequence, this);
+  QObject::connect(shortcut, &QShortcut::activated, this,
+                   [this, event = std::move(event)] { DispatchEvent(event, this); });
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
@@ -115,26 +139,9 @@ void TForm::CheckFieldsBound() const {
 }
 
 void TForm::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Caption") {
-    SetCaption(QString::fromStdString(value.AsString()));
-  } else if (name == "ClientWidth") {
-    SetWidth(value.AsInteger());
-  } else if (name == "ClientHeight") {
-    SetHeight(value.AsInteger());
-  } else if (name == "BorderStyle") {
-    const std::string& style = value.AsIdentifier();
-    if (style == "bsSizeable") {
-      SetBorderStyle(bsSizeable);
-    } else if (style == "bsDialog") {
-      SetBorderStyle(bsDialog);
-    } else {
-      throw Exception("Invalid property value");
-    }
-  } else if (name == "Icon") {
-    setWindowIcon(IconWithLargeVersion(QString::fromStdString(value.AsString())));
-  } else if (name == "OnCreate") {
-    OnCreate = value.AsEvent();
-  } else if (name == "Width" || name == "Height") {
+  if (SetListedProperty(kFormProperties, *this, name, value))
+    return;
+  if (name == "Width" || name == "Height") {
     // The frame's size is the window manager's; a form stores its client size.
     TComponent::SetProperty(name, value);
   } else {

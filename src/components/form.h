@@ -6,6 +6,7 @@
 
 #include "components/control.h"
 #include "components/published.h"
+#include "components/published_members.h"
 
 // Bordered windows: a sizeable border, or a dialog border whose size the user cannot change.
 enum TFormBorderStyle { bsSizeable = 2, bsDialog = 3 };
@@ -15,7 +16,7 @@ enum TFormBorderStyle { bsSizeable = 2, bsDialog = 3 };
 // Left and Bottom place the window's frame on the screen, counted from the screen's
 // lower-left corner; ClientWidth and ClientHeight are the size of the area inside the frame.
 // The frame's own size is the window manager's.
-class TForm : public QWidget, public TWinControl {
+class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMembers {
   Q_OBJECT
 
  public:
@@ -40,11 +41,16 @@ class TForm : public QWidget, public TWinControl {
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle value);
 
-  // The handler of that name, bound to this form; throws Exception for an unknown name.
-  TNotifyEvent MethodEvent(std::string_view name);
-  // Stores a component read from the description in the published field of its name, if
-  // there is one; throws Exception when the field is of another class.
-  void BindField(std::string_view name, TComponent* component);
+  // Keys that act the same in every desktop program, by their meaning; the desktop's own key
+  // combination for each is used.
+  enum TStandardKey { skSave, skOpen };
+  // Raises the event, through the event dispatch, when the user presses the key while the
+  // form is the active window.
+  void AddShortcut(TStandardKey key, TNotifyEvent event);
+
+  // The published methods and fields of the class (PublishedMethods, PublishedFields).
+  TNotifyEvent MethodEvent(std::string_view name) override;
+  void BindField(std::string_view name, TComponent* component) override;
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
   void Loaded() override;
@@ -57,7 +63,7 @@ class TForm : public QWidget, public TWinControl {
 
   void ApplyBounds() override;
   bool event(QEvent* event) override;
-  // Closing the main form ends the program.
+  // Nothing can refuse the close; closing the main form ends the program (TApplication).
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "components/class_registry.h"
-#include "components/form.h"
+#include "components/control.h"
 #include "components/property_value.h"
+#include "components/published_members.h"
 #include "runtime/exceptions.h"
 
 namespace {
 
 class TDescriptionReader {
  public:
-  TDescriptionReader(TForm& root, std::string_view text) : root_(root), text_(text) {}
+  TDescriptionReader(TWinControl& root, TPublishedMembers& members, std::string_view text)
+      : root_(root), members_(members), text_(text) {}
 
   void ReadRoot() {
     ExpectWord("object");
@@ -49,7 +51,7 @@ class TDescriptionReader {
       }
       ExpectSymbol('=');
       TPropertyValue value = ReadValue();
-      value.SetMethodRoot(&root_);
+      value.SetMethodRoot(&members_);
       try {
         component.SetProperty(word, value);
       } catch (const Exception& e) {
@@ -76,7 +78,7 @@ class TDescriptionReader {
     component->SetName(name);
     component->BeginLoading();
     created_.push_back(component);
-    root_.BindField(name, component);
+    members_.BindField(name, component);
     ReadBody(*component, dynamic_cast<TWinControl*>(component));
   }
 
@@ -174,7 +176,8 @@ class TDescriptionReader {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
   }
 
-  TForm& root_;
+  TWinControl& root_;
+  TPublishedMembers& members_;
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
@@ -183,6 +186,7 @@ class TDescriptionReader {
 
 }  // namespace
 
-void ReadFormDescription(TForm& root, std::string_view description) {
-  TDescriptionReader(root, description).ReadRoot();
+void ReadFormDescription(TWinControl& root, TPublishedMembers& members,
+                         std::string_view description) {
+  TDescriptionReader(root, members, description).ReadRoot();
 }

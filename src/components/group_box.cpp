@@ -1,15 +1,19 @@
 #include "components/group_box.h"
 
-#include "components/property_value.h"
+#include "components/property_table.h"
+
+namespace {
+
+constexpr TProperty<TGroupBox> kGroupBoxProperties[] = {
+    CaptionProperty<TGroupBox>(),
+};
+
+}  // namespace
 
 TGroupBox::TGroupBox(TComponent* AOwner, TWinControl* AParent)
-    : QGroupBox(AParent != nullptr ? &AParent->Widget() : nullptr),
-      TWinControl(AOwner, AParent, *this, 185, 105) {}
+    : TWidgetControl(AOwner, AParent, 185, 105) {}
 
 void TGroupBox::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Caption") {
-    SetCaption(QString::fromStdString(value.AsString()));
-  } else {
+  if (!SetListedProperty(kGroupBoxProperties, *this, name, value))
     TWinControl::SetProperty(name, value);
-  }
 }

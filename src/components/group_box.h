@@ -5,7 +5,7 @@
 #include "components/control.h"
 
 // A framed, captioned area that holds controls; it takes no focus itself.
-class TGroupBox : public QGroupBox, public TWinControl {
+class TGroupBox : public TWidgetControl<QGroupBox, TWinControl> {
   Q_OBJECT
 
  public:

@@ -1,18 +1,21 @@
 #include "components/label.h"
 
-#include "components/property_value.h"
+#include "components/property_table.h"
 
-TLabel::TLabel(TComponent* AOwner, TWinControl* AParent)
-    : QLabel(AParent != nullptr ? &AParent->Widget() : nullptr),
-      TControl(AOwner, AParent, *this, 65, 20) {
+namespace {
+
+constexpr TProperty<TLabel> kLabelProperties[] = {
+    CaptionProperty<TLabel>(),
+};
+
+}  // namespace
+
+TLabel::TLabel(TComponent* AOwner, TWinControl* AParent) : TWidgetControl(AOwner, AParent, 65, 20) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setTextFormat(Qt::PlainText);
 }
 
 void TLabel::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Caption") {
-    SetCaption(QString::fromStdString(value.AsString()));
-  } else {
+  if (!SetListedProperty(kLabelProperties, *this, name, value))
     TControl::SetProperty(name, value);
-  }
 }

@@ -5,7 +5,7 @@
 #include "components/control.h"
 
 // A line of text, left-aligned from the top; it keeps its size whatever its text.
-class TLabel : public QLabel, public TControl {
+class TLabel : public TWidgetControl<QLabel> {
   Q_OBJECT
 
  public:

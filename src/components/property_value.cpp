@@ -2,19 +2,21 @@
 
 #include <limits>
 
-#include "components/form.h"
 #include "runtime/exceptions.h"
+
+void TPropertyValue::Refuse() {
+  throw Exception("Invalid property value");
+}
 
 void TPropertyValue::Expect(TKind kind) const {
   if (kind_ != kind)
-    throw Exception("Invalid property value");
+    Refuse();
 }
 
 int TPropertyValue::AsInteger() const {
   Expect(TKind::Integer);
-  if (integer_ < std::numeric_limits<int>::min() || integer_ > std::numeric_limits<int>::max()) {
-    throw Exception("Invalid property value");
-  }
+  if (integer_ < std::numeric_limits<int>::min() || integer_ > std::numeric_limits<int>::max())
+    Refuse();
   return static_cast<int>(integer_);
 }
 
@@ -24,12 +26,8 @@ const std::string& TPropertyValue::AsString() const {
 }
 
 bool TPropertyValue::AsBoolean() const {
-  Expect(TKind::Identifier);
-  if (text_ == "True")
-    return true;
-  if (text_ == "False")
-    return false;
-  throw Exception("Invalid property value");
+  static constexpr TIdentifierValue<bool> kBooleans[] = {{"True", true}, {"False", false}};
+  return AsEnum(kBooleans);
 }
 
 const std::string& TPropertyValue::AsIdentifier() const {
@@ -40,6 +38,6 @@ const std::string& TPropertyValue::AsIdentifier() const {
 TNotifyEvent TPropertyValue::AsEvent() const {
   Expect(TKind::Identifier);
   if (root_ == nullptr)
-    throw Exception("Invalid property value");
+    Refuse();
   return root_->MethodEvent(text_);
 }

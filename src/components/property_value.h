@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "components/object.h"
+#include "components/published_members.h"
 
-class TForm;
+// One entry of a table of the identifiers that a property of enumeration type takes.
+template <class E>
+struct TIdentifierValue {
+  std::string_view Name;
+  E Value;
+};
 
 // One value of a window description as it was written: a whole number, a quoted text or an
 // identifier (True, False, an enumeration value or a handler name). A property setter asks
@@ -28,11 +35,18 @@ class TPropertyValue {
   const std::string& AsString() const;
   bool AsBoolean() const;
   const std::string& AsIdentifier() const;
+  // The value of the identifier in a table of the names an enumeration takes; an identifier
+  // that the table does not list is refused.
+  template <class E, std::size_t N>
+  E AsEnum(const TIdentifierValue<E> (&names)[N]) const;
   // The handler of that name among the published methods of the form being read.
   TNotifyEvent AsEvent() const;
 
-  // Set by the reader: the form whose published methods handler names refer to.
-  void SetMethodRoot(TForm* root) { root_ = root; }
+  // Set by the reader: the object whose published methods handler names refer to.
+  void SetMethodRoot(TPublishedMembers* root) { root_ = root; }
+
+  // Throws the failure of a value that does not suit its property.
+  [[noreturn]] static void Refuse();
 
  private:
   TPropertyValue(TKind kind, std::int64_t integer, std::string text)
@@ -43,5 +57,15 @@ class TPropertyValue {
   TKind kind_;
   std::int64_t integer_;
   std::string text_;
-  TForm* root_ = nullptr;
+  TPublishedMembers* root_ = nullptr;
 };
+
+template <class E, std::size_t N>
+E TPropertyValue::AsEnum(const TIdentifierValue<E> (&names)[N]) const {
+  const std::string& name = AsIdentifier();
+  for (const TIdentifierValue<E>& entry : names) {
+    if (entry.Name == name)
+      return entry.Value;
+  }
+  Refuse();
+}

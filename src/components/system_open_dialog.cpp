@@ -1,6 +1,7 @@
 #include "components/system_open_dialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -10,7 +11,19 @@
 #include <QScreen>
 
 #include "components/control.h"
-#include "components/property_value.h"
+#include "components/property_table.h"
+
+namespace {
+
+constexpr TProperty<TSystemOpenDialog> kSystemOpenDialogProperties[] = {
+    Property<&TSystemOpenDialog::SetFilter>("Filter"),
+    Property<&TSystemOpenDialog::SetFilterIndex>("FilterIndex"),
+    Property<&TSystemOpenDialog::SetDefaultExt>("DefaultExt"),
+    Property<&TSystemOpenDialog::SetFileName>("FileName"),
+    Property<&TSystemOpenDialog::SetTitle>("Title"),
+};
+
+}  // namespace
 
 QStringList NameFiltersFromFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
@@ -74,6 +87,10 @@ class TToolkitFileDialog : public QFileDialog {
 TSystemOpenDialog::TSystemOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 TSystemOpenDialog::~TSystemOpenDialog() = default;
+
+std::string TSystemOpenDialog::LocalFileName() const {
+  return QFile::encodeName(fileName_).toStdString();
+}
 
 QFileDialog& TSystemOpenDialog::PreparedDialog() {
   if (!dialog_) {
@@ -158,17 +175,6 @@ bool TSystemOpenDialog::Execute() {
 }
 
 void TSystemOpenDialog::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Filter") {
-    SetFilter(QString::fromStdString(value.AsString()));
-  } else if (name == "FilterIndex") {
-    SetFilterIndex(value.AsInteger());
-  } else if (name == "DefaultExt") {
-    SetDefaultExt(QString::fromStdString(value.AsString()));
-  } else if (name == "FileName") {
-    SetFileName(QString::fromStdString(value.AsString()));
-  } else if (name == "Title") {
-    SetTitle(QString::fromStdString(value.AsString()));
-  } else {
+  if (!SetListedProperty(kSystemOpenDialogProperties, *this, name, value))
     TComponent::SetProperty(name, value);
-  }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 #include "components/component.h"
 
@@ -42,6 +43,8 @@ class TSystemOpenDialog : public TComponent {
   // The full path shown when the dialog opens and confirmed when it closes; empty at first.
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& value) { fileName_ = value; }
+  // FileName as the file system spells it, for the program's own file functions.
+  std::string LocalFileName() const;
   const QString& Title() const { return title_; }
   void SetTitle(const QString& value) { title_ = value; }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QThread>
@@ -11,7 +12,10 @@
 #include <csignal>
 
 #include "components/application.h"
+#include "components/check_box_accessible.h"
 #include "components/event_dispatch.h"
+#include "components/form_accessible.h"
+#include "components/track_bar_accessible.h"
 
 namespace {
 
@@ -91,6 +95,11 @@ class TToolkitApplication : public QApplication {
 
 TToolkitConnection::TToolkitConnection(std::string_view programName)
     : programName_(programName.empty() ? std::string_view("larkspur-eq") : programName) {
+  // What assistive technology sees of the layer's own controls, whoever made the toolkit's
+  // application object.
+  InstallFormAccessibility();
+  InstallCheckBoxAccessibility();
+  InstallTrackBarAccessibility();
   if (QCoreApplication::instance() != nullptr)
     return;
   // Before the toolkit starts, which takes a while: a request that comes meanwhile waits in
@@ -109,4 +118,9 @@ TToolkitConnection::TToolkitConnection(std::string_view programName)
 TToolkitConnection::~TToolkitConnection() {
   // The notifier goes before the toolkit's application object.
   endRequests_.reset();
+}
+
+void SetDesktopEntry(std::string_view name) {
+  QGuiApplication::setDesktopFileName(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }

@@ -7,8 +7,13 @@
 class QApplication;
 class QSocketNotifier;
 
+// Names the desktop entry (the name of its .desktop file, without the extension) that the
+// program's windows belong to, so that task bars and docks show the entry's name and icon for
+// them. Call it before the first window is shown.
+void SetDesktopEntry(std::string_view name);
+
 // The process's connection to the toolkit: its application object, without which no window and
-// no message box can exist.
+// no message box can exist, and the layer's accessibility for assistive technology.
 //
 // The first connection made in the process creates the toolkit's application object and
 // destroys it again when it goes; connections made while one exists (as under a test runner that

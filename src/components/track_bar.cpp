@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -14,19 +15,35 @@
 
 #include "components/event_dispatch.h"
 #include "components/focus_frame.h"
-#include "components/property_value.h"
-#include "components/track_bar_accessible.h"
-#include "runtime/exceptions.h"
+#include "components/property_table.h"
 
 namespace {
 
 constexpr int kWheelNotch = 120;  // QWheelEvent::angleDelta() of one notch
 
+constexpr TIdentifierValue<TTrackBarOrientation> kOrientationNames[] = {
+    {"trHorizontal", trHorizontal},
+    {"trVertical", trVertical},
+};
+
+constexpr TProperty<TTrackBar> kTrackBarProperties[] = {
+    Property<&TTrackBar::SetPosition>("Position"),
+    Property<&TTrackBar::SetMin>("Min"),
+    Property<&TTrackBar::SetMax>("Max"),
+    Property<&TTrackBar::SetLineSize>("LineSize"),
+    Property<&TTrackBar::SetPageSize>("PageSize"),
+    {"Orientation",
+     [](TTrackBar& trackBar, const TPropertyValue& value) {
+       trackBar.SetOrientation(value.AsEnum(kOrientationNames));
+     }},
+    {"OnChange",
+     [](TTrackBar& trackBar, const TPropertyValue& value) { trackBar.OnChange = value.AsEvent(); }},
+};
+
 }  // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
-    : QSlider(Qt::Horizontal, AParent != nullptr ? &AParent->Widget() : nullptr),
-      TControl(AOwner, AParent, *this, 100, 45) {
+    : TWidgetControl(AOwner, AParent, 100, 45, Qt::Horizontal) {
   setRange(0, 10);
   setSingleStep(1);
   setPageStep(5);
@@ -35,15 +52,15 @@ TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
   // Tab reaches the slider; a press takes the focus only with the primary button, which
   // mousePressEvent sees to, so the toolkit must not give it for every button.
   setFocusPolicy(Qt::TabFocus);
-  InstallTrackBarAccessibility();
 }
 
 template <class Change>
 void TTrackBar::ProgramChange(Change change) {
   const int before = value();
-  programChanging_ = true;
-  change();
-  programChanging_ = false;
+  {
+    const QScopedValueRollback changing(programChanging_, true);
+    change();
+  }
   if (value() != before && !Loading() && OnChange)
     OnChange(this);
 }
@@ -68,8 +85,14 @@ void TTrackBar::SetOrientation(TTrackBarOrientation value) {
   setOrientation(value == trVertical ? Qt::Vertical : Qt::Horizontal);
 }
 
-// Every change of the value that the program did not make is the user's: the input handlers
-// below, and assistive technology setting the value through the toolkit's accessibility.
+void TTrackBar::UserSetPosition(int position) {
+  const int target = std::clamp(position, minimum(), maximum());
+  if (target == value())
+    return;
+  const QScopedValueRollback changing(userChanging_, true);
+  setValue(target);
+}
+
 // The toolkit has already announced the new value to assistive technology (QAbstractSlider
 // does so for every change, the program's and the user's), and reads the text from ValueText.
 void TTrackBar::sliderChange(SliderChange change) {
@@ -77,7 +100,7 @@ void TTrackBar::sliderChange(SliderChange change) {
   if (change != SliderValueChange)
     return;
   UpdateTexts();
-  if (!programChanging_)
+  if (userChanging_)
     DispatchEvent(OnChange, this);
 }
 
@@ -129,9 +152,7 @@ void TTrackBar::UpdateHint() {
 }
 
 void TTrackBar::UserMoveBy(int delta) {
-  const int target = std::clamp(value() + delta, minimum(), maximum());
-  if (target != value())
-    setValue(target);
+  UserSetPosition(value() + delta);
 }
 
 QRect TTrackBar::ThumbRect() const {
@@ -360,28 +381,6 @@ void TTrackBar::wheelEvent(QWheelEvent* event) {
 }
 
 void TTrackBar::SetProperty(std::string_view name, const TPropertyValue& value) {
-  if (name == "Position") {
-    SetPosition(value.AsInteger());
-  } else if (name == "Min") {
-    SetMin(value.AsInteger());
-  } else if (name == "Max") {
-    SetMax(value.AsInteger());
-  } else if (name == "LineSize") {
-    SetLineSize(value.AsInteger());
-  } else if (name == "PageSize") {
-    SetPageSize(value.AsInteger());
-  } else if (name == "Orientation") {
-    const std::string& orientation = value.AsIdentifier();
-    if (orientation == "trVertical") {
-      SetOrientation(trVertical);
-    } else if (orientation == "trHorizontal") {
-      SetOrientation(trHorizontal);
-    } else {
-      throw Exception("Invalid property value");
-    }
-  } else if (name == "OnChange") {
-    OnChange = value.AsEvent();
-  } else {
+  if (!SetListedProperty(kTrackBarProperties, *this, name, value))
     TControl::SetProperty(name, value);
-  }
 }

@@ -14,7 +14,9 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // OnChange is raised, with the new position readable, each time the position really changes,
 // and once more when the user lets go of the thumb. A change made by the program (SetPosition,
 // SetMin, SetMax) raises it directly from here, so that a failure in the handler reaches the
-// caller; a change made by the user raises it through the event dispatch.
+// caller; a change made by the user raises it through the event dispatch. Every change by the
+// user, from the input below or from assistive technology, comes through UserSetPosition; the
+// toolkit's own setValue is not for outside use.
 //
 // Under the user's hand, with the primary button only (the others do nothing):
 // - press on the thumb: takes the focus; the thumb follows the pointer until the release;
@@ -36,7 +38,7 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // The slider is drawn from the palette's roles only: a plain groove (no part of it filled, as
 // there is no selection range), a tick mark at every position and the thumb, all edged in the
 // text colour, and a focus rectangle (FocusFrameColor) while it has the keyboard focus.
-class TTrackBar : public QSlider, public TControl {
+class TTrackBar : public TWidgetControl<QSlider> {
   Q_OBJECT
 
  public:
@@ -52,6 +54,9 @@ class TTrackBar : public QSlider, public TControl {
   int Position() const { return value(); }
   // Clamped to Min..Max; setting the position it already has raises nothing.
   void SetPosition(int value);
+  // A change by the user: clamped to Min..Max like SetPosition, and OnChange raised through
+  // the event dispatch if the position moved.
+  void UserSetPosition(int value);
   int Min() const { return minimum(); }
   void SetMin(int value);
   int Max() const { return maximum(); }
@@ -103,7 +108,10 @@ class TTrackBar : public QSlider, public TControl {
   // Runs a change made by the program, then raises OnChange if the position moved.
   template <class Change>
   void ProgramChange(Change change);
-  // A change by the user: clamped; the toolkit reports it through sliderChange.
+  // The toolkit's setter, for SetPosition and UserSetPosition only.
+  using QSlider::setValue;
+
+  // UserSetPosition a number of positions away from the current one.
   void UserMoveBy(int delta);
   // The coordinate along the slider's axis, in pixels.
   int AlongAxis(QPoint point) const;
@@ -122,6 +130,7 @@ class TTrackBar : public QSlider, public TControl {
   TPositionText hintFormat_;
   TPositionText descriptionFormat_;
   bool programChanging_ = false;
+  bool userChanging_ = false;
   TPress press_ = TPress::None;
   QPoint pressPoint_;
   QPoint pointer_;

@@ -44,9 +44,8 @@ QVariant TTrackBarAccessible::currentValue() const {
 }
 
 void TTrackBarAccessible::setCurrentValue(const QVariant& value) {
-  // The toolkit's own change, not SetPosition: the slider takes it as the user's, so that its
-  // handler runs through the event dispatch like after a key press.
-  TrackBar()->setValue(value.toInt());
+  // Not SetPosition: the handler runs through the event dispatch, as after a key press.
+  TrackBar()->UserSetPosition(value.toInt());
 }
 
 QVariant TTrackBarAccessible::maximumValue() const {

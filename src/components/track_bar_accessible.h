@@ -25,6 +25,7 @@ class TTrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInt
   TTrackBar* TrackBar() const;
 };
 
-// Makes queryAccessibleInterface hand out TTrackBarAccessible for every TTrackBar. Installing
-// costs nothing further: the factory runs only when an assistive tool asks for a slider.
+// Makes queryAccessibleInterface hand out TTrackBarAccessible for every TTrackBar; the toolkit
+// connection (TToolkitConnection) does so once. Installing costs nothing further: the factory
+// runs only when an assistive tool asks for a slider.
 void InstallTrackBarAccessibility();

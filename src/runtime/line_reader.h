@@ -53,7 +53,7 @@ class TLineReader {
   // Holds a line whose text crosses the end of the buffer.
   std::array<char, MaxLineLength> line_{};
   bool atFileStart_ = true;
-  bool afterCr_ = false;  // an LF that comes next belongs to the line end before it
+  bool afterCr_ = false;     // an LF that comes next belongs to the line end before it
   bool restToSkip_ = false;  // the line last given was cut; its rest comes before the next one
   bool ended_ = false;
 };

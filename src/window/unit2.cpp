@@ -1,7 +1,6 @@
 #include "window/unit2.h"
 
-#include <QFile>
-#include <QShortcut>
+#include <string>
 
 #include "components/class_registry.h"
 #include "components/message_box.h"
@@ -26,10 +25,8 @@ namespace {
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   BandSettings.OnBandChanged = [this](TChannel channel, int band) { ShowBand(channel, band); };
   // Keys that users of every desktop program expect; they act as clicks on the buttons.
-  const auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-  connect(save, &QShortcut::activated, this, [this] { BSave->click(); });
-  const auto* load = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-  connect(load, &QShortcut::activated, this, [this] { BLoad->click(); });
+  AddShortcut(skSave, [this](TObject*) { BSave->Click(); });
+  AddShortcut(skOpen, [this](TObject*) { BLoad->Click(); });
 }
 
 TForm1::~TForm1() {
@@ -43,149 +40,8 @@ std::string_view TForm1::Description() const {
 
 std::span<const TPublishedField> TForm1::PublishedFields() const {
   static const TPublishedField fields[] = {
-      LARKSPUR_PUBLISHED_FIELD(TForm1, GroupBox1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_3),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_4),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_5),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_6),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_7),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_8),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_9),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_10),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_11),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_12),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_13),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_14),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_15),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_16),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_17),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_18),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_19),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_20),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_21),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_22),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_23),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_24),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_25),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_26),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_27),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_28),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_29),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_30),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_31),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_l_32),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label3),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_3),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_4),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_5),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_6),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_7),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_8),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_9),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_10),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_11),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_12),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_13),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_14),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_15),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_16),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_17),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_18),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_19),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_20),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_21),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_22),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_23),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_24),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_25),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_26),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_27),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_28),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_29),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_30),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_31),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_l_32),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label4),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label8),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_3),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_3),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_4),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_5),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_6),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_7),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_8),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_9),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_10),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_11),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_12),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_13),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_14),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_15),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_16),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_17),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_18),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_19),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_20),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_21),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_22),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_23),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_24),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_25),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_26),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_27),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_28),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_29),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_30),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_31),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_32),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_4),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_5),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_6),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_7),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_8),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_9),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_10),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_11),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_12),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_13),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_14),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_15),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_16),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_17),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_18),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_19),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_20),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_21),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_22),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_23),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_24),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_25),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_26),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_27),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_28),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_29),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_30),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_31),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_32),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, SystemOpenDialog1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, mute_r_1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label7),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label6),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, Label5),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, eq_r_1),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, GroupBox2),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, CBLock),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, BSave),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, BLoad),
-      LARKSPUR_PUBLISHED_FIELD(TForm1, BReset),
+#define LARKSPUR_FORM1_COMPONENT(Class, Name) LARKSPUR_PUBLISHED_FIELD(TForm1, Name),
+#include "window/unit2_components.h"
   };
   return fields;
 }
@@ -229,22 +85,15 @@ QString DecibelText(int position) {
          QStringLiteral(" dB");
 }
 
-std::string LocalPath(const QString& fileName) {
-  return QFile::encodeName(fileName).toStdString();
-}
-
 }  // namespace
 
 void TForm1::Loaded() {
   TForm::Loaded();
   if (CBLock == nullptr)
     return;  // InitForm reports the missing component
+  // The lock box has no handler; its state is the lock flag and nothing else happens.
   BandSettings.SetLocked(CBLock->Checked());
-  connect(CBLock, &QAbstractButton::clicked, this, &TForm1::CBLockClicked);
-}
-
-void TForm1::CBLockClicked(bool checked) {
-  BandSettings.SetLocked(checked);
+  CBLock->OnStateChange = [this](TObject*) { BandSettings.SetLocked(CBLock->Checked()); };
 }
 
 void TForm1::ShowBand(TChannel channel, int band) {
@@ -285,23 +134,7 @@ void TForm1::Form1OnCreate(TObject* /*Sender*/) {
   // The equalizer file always uses ".", whatever the user's national settings say.
   SetDecimalSeparator('.');
 
-  eqL = {eq_l_1,  eq_l_2,  eq_l_3,  eq_l_4,  eq_l_5,  eq_l_6,  eq_l_7,  eq_l_8,
-         eq_l_9,  eq_l_10, eq_l_11, eq_l_12, eq_l_13, eq_l_14, eq_l_15, eq_l_16,
-         eq_l_17, eq_l_18, eq_l_19, eq_l_20, eq_l_21, eq_l_22, eq_l_23, eq_l_24,
-         eq_l_25, eq_l_26, eq_l_27, eq_l_28, eq_l_29, eq_l_30, eq_l_31, eq_l_32};
-  eqR = {eq_r_1,  eq_r_2,  eq_r_3,  eq_r_4,  eq_r_5,  eq_r_6,  eq_r_7,  eq_r_8,
-         eq_r_9,  eq_r_10, eq_r_11, eq_r_12, eq_r_13, eq_r_14, eq_r_15, eq_r_16,
-         eq_r_17, eq_r_18, eq_r_19, eq_r_20, eq_r_21, eq_r_22, eq_r_23, eq_r_24,
-         eq_r_25, eq_r_26, eq_r_27, eq_r_28, eq_r_29, eq_r_30, eq_r_31, eq_r_32};
-  muteL = {mute_l_1,  mute_l_2,  mute_l_3,  mute_l_4,  mute_l_5,  mute_l_6,  mute_l_7,  mute_l_8,
-           mute_l_9,  mute_l_10, mute_l_11, mute_l_12, mute_l_13, mute_l_14, mute_l_15, mute_l_16,
-           mute_l_17, mute_l_18, mute_l_19, mute_l_20, mute_l_21, mute_l_22, mute_l_23, mute_l_24,
-           mute_l_25, mute_l_26, mute_l_27, mute_l_28, mute_l_29, mute_l_30, mute_l_31, mute_l_32};
-  muteR = {mute_r_1,  mute_r_2,  mute_r_3,  mute_r_4,  mute_r_5,  mute_r_6,  mute_r_7,  mute_r_8,
-           mute_r_9,  mute_r_10, mute_r_11, mute_r_12, mute_r_13, mute_r_14, mute_r_15, mute_r_16,
-           mute_r_17, mute_r_18, mute_r_19, mute_r_20, mute_r_21, mute_r_22, mute_r_23, mute_r_24,
-           mute_r_25, mute_r_26, mute_r_27, mute_r_28, mute_r_29, mute_r_30, mute_r_31, mute_r_32};
-
+  FindBandControls();
   DescribeBandControls();
 
   // Replaces whatever the description bound to these events.
@@ -317,6 +150,16 @@ void TForm1::Form1OnCreate(TObject* /*Sender*/) {
   BResetOnClick(nullptr);
 }
 
+void TForm1::FindBandControls() {
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    const std::string number = std::to_string(band);
+    eqL[band - 1] = &ComponentOf<TTrackBar>("eq_l_" + number);
+    eqR[band - 1] = &ComponentOf<TTrackBar>("eq_r_" + number);
+    muteL[band - 1] = &ComponentOf<TCheckBox>("mute_l_" + number);
+    muteR[band - 1] = &ComponentOf<TCheckBox>("mute_r_" + number);
+  }
+}
+
 void TForm1::DescribeBandControls() {
   for (const TChannel channel : {chLeft, chRight}) {
     const bool left = channel == chLeft;
@@ -328,7 +171,7 @@ void TForm1::DescribeBandControls() {
       const QString bandName = QStringLiteral(", band ") + QString::number(band);
       const QString sliderName = channelName + bandName;
       TTrackBar* slider = (left ? eqL : eqR)[band - 1];
-      slider->setAccessibleName(sliderName);
+      slider->SetAccessibleName(sliderName);
       slider->SetValueFormat(&DecibelText);
       // What a screen reader says of the slider beside its name and role, after every change:
       // its value with the unit, and whether the band is muted.
@@ -340,7 +183,7 @@ void TForm1::DescribeBandControls() {
       slider->SetHintFormat([sliderName, state](int position) {
         return sliderName + QStringLiteral(": ") + state(position);
       });
-      (left ? muteL : muteR)[band - 1]->setAccessibleName(muteName + bandName);
+      (left ? muteL : muteR)[band - 1]->SetAccessibleName(muteName + bandName);
     }
   }
 }
@@ -354,7 +197,7 @@ void TForm1::BSaveOnClick(TObject* /*Sender*/) {
   if (!SystemOpenDialog1->Execute())
     return;
   try {
-    SaveEqualizerFile(BandSettings, LocalPath(SystemOpenDialog1->FileName()));
+    SaveEqualizerFile(BandSettings, SystemOpenDialog1->LocalFileName());
   } catch (const EInOutError& error) {
     ShowFileError(error);
   }
@@ -367,7 +210,7 @@ void TForm1::BLoadOnClick(TObject* /*Sender*/) {
   if (!SystemOpenDialog1->Execute())
     return;
   try {
-    LoadEqualizerFile(BandSettings, LocalPath(SystemOpenDialog1->FileName()));
+    LoadEqualizerFile(BandSettings, SystemOpenDialog1->LocalFileName());
   } catch (const EInOutError& error) {
     ShowFileError(error);
   }

@@ -9,19 +9,15 @@
 
 #include "app_test_form.h"
 #include "components/event_dispatch.h"
-#include "components/failure_text.h"
 #include "runtime/exceptions.h"
+#include "runtime/failure_text.h"
+#include "support/thrown.h"
 
 namespace {
 
 // What Run let through, or "" when it returned.
 std::string RunAndCatch(TApplication& application) {
-  try {
-    application.Run();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
+  return ThrownMessage<std::exception>([&] { application.Run(); }).value_or("");
 }
 
 // A toolkit object whose own event handling fails, as a layer override would.
@@ -183,12 +179,8 @@ class ErrorDisplayTest : public QObject {
       TApplication application(nullptr);
       TBoxRecorder boxes;
       boxes.answers = {answer};
-      std::string thrown;
-      try {
-        application.CreateForm(reference);
-      } catch (const std::exception& e) {
-        thrown = e.what();
-      }
+      const std::string thrown =
+          ThrownMessage<std::exception>([&] { application.CreateForm(reference); }).value_or("");
       QCOMPARE(boxes.Captions(), std::vector<std::string>{"Critical Error"});
       if (!message.empty())
         QVERIFY(boxes.requests.front().Text.starts_with(message + " at $"));

@@ -3,14 +3,16 @@
 // on every one, that no window appears when the form cannot be made, and that the national
 // decimal separator is in place before the form's OnCreate, which may override it.
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "app/program.h"
 #include "app_test_form.h"
 #include "components/event_dispatch.h"
-#include "locale_environment.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
+#include "support/locale.h"
 
 namespace {
 
@@ -167,6 +169,21 @@ class ProgramTest : public QObject {
     QCOMPARE(RunProgram("program_tests", form), 0);
     QCOMPARE(seenInOnCreate, ',');
     QCOMPARE(seenWhileRunning, '.');
+  }
+
+  // Desktops match the window to the installed desktop entry by this name.
+  void desktopEntryIsNamedBeforeTheWindowShows() {
+    QString seenInOnCreate;
+    TAppTestForm::CreateHandler = [&](TObject*) {
+      seenInOnCreate = QGuiApplication::desktopFileName();
+    };
+    TAppTestForm* form = nullptr;
+    QTimer::singleShot(0, [&] { form->close(); });
+    QCOMPARE(RunProgram("program_tests", form), 0);
+    const QString entry = QString::fromUtf8(DesktopEntry.data(), DesktopEntry.size());
+    QCOMPARE(seenInOnCreate, entry);
+    // ... the entry that the package installs.
+    QVERIFY(QFile::exists(QStringLiteral(LARKSPUR_PACKAGING_DIR "/") + entry + ".desktop"));
   }
 };
 

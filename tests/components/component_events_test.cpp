@@ -11,6 +11,7 @@
 #include "components/class_registry.h"
 #include "components/track_bar.h"
 #include "runtime/exceptions.h"
+#include "support/thrown.h"
 #include "test_form.h"
 
 namespace {
@@ -94,6 +95,24 @@ class ComponentEventsTest : public QObject {
     QVERIFY(f.clicks.senders.empty());
   }
 
+  // OnStateChange is the window's own event for the box's state: after the user's OnClick, and
+  // for the program's changes too.
+  void stateChangeFollowsEveryChangeOfTheBox() {
+    TFixture f;
+    std::vector<std::string> order;
+    f.box->OnClick = [&](TObject*) {
+      order.push_back("click " + std::to_string(f.box->Checked()));
+    };
+    f.box->OnStateChange = [&](TObject* Sender) {
+      QCOMPARE(Sender, f.box);
+      order.push_back("state " + std::to_string(f.box->Checked()));
+    };
+    f.box->SetChecked(true);
+    f.box->SetChecked(true);  // no change, no event
+    QTest::mouseClick(f.box, Qt::LeftButton);
+    QCOMPARE(order, (std::vector<std::string>{"state 1", "click 0", "state 0"}));
+  }
+
   void userInputRaisesEventsWithTheNewValue() {
     TFixture f;
     QTest::keyClick(f.slider, Qt::Key_Up);
@@ -112,6 +131,10 @@ class ComponentEventsTest : public QObject {
     f.slider->OnChange = [](TObject*) { throw EConvertError("'x' is not a number"); };
     QVERIFY_THROWS_EXCEPTION(EConvertError, f.slider->SetPosition(4));
     QCOMPARE(f.slider->Position(), 4);  // what happened before the failure stays
+
+    f.box->OnStateChange = [](TObject*) { throw Exception("state failed"); };
+    QVERIFY_THROWS_EXCEPTION(Exception, f.box->SetChecked(true));
+    QVERIFY(f.box->Checked());
   }
 
   void failureOfAUserEventGoesToTheApplication() {
@@ -158,12 +181,8 @@ class ComponentEventsTest : public QObject {
 
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QVERIFY(application.Terminated());
-    try {
-      application.Run();
-      QFAIL("Run returned normally");
-    } catch (const Exception& e) {
-      QCOMPARE(e.Message(), "fatal");
-    }
+    QCOMPARE(ThrownMessage<Exception>([&] { application.Run(); }).value_or("Run returned normally"),
+             "fatal");
   }
 
   void failedFormIsNotMadeAndNotMain() {

@@ -12,6 +12,7 @@
 #include "components/button.h"
 #include "components/check_box.h"
 #include "components/class_registry.h"
+#include "components/toolkit.h"
 #include "components/track_bar.h"
 #include "support/track_bar_input.h"
 #include "test_form.h"
@@ -404,6 +405,10 @@ class ControlInputTest : public QObject {
     QTest::qWait(200);  // the toolkit's pressed look lasts 100 ms; no second click after it
     QCOMPARE(clicked, clicks);
   }
+
+ private:
+  // As in the program: the connection to the toolkit brings the layer's accessibility.
+  const TToolkitConnection toolkit_{"control_input_tests"};
 };
 
 QTEST_MAIN(ControlInputTest)

@@ -7,6 +7,7 @@
 #include "components/label.h"
 #include "components/track_bar.h"
 #include "runtime/exceptions.h"
+#include "support/thrown.h"
 #include "test_form.h"
 
 class FormReaderTest : public QObject {
@@ -163,13 +164,21 @@ class FormReaderTest : public QObject {
     QFETCH(QString, description);
     QFETCH(QString, message);
     TTestForm form(description.toStdString());
-    try {
-      form.InitForm();
-      QFAIL("no Exception");
-    } catch (const Exception& e) {
-      QVERIFY2(QString::fromStdString(e.Message()).contains(message), e.what());
-    }
+    const std::optional<std::string> thrown = ThrownMessage<Exception>([&] { form.InitForm(); });
+    QVERIFY2(thrown.has_value(), "no Exception");
+    QVERIFY2(QString::fromStdString(*thrown).contains(message), thrown->c_str());
     QVERIFY(form.created.empty());  // OnCreate is not raised for a broken window
+  }
+
+  void componentsAreFoundByNameAndClass() {
+    TTestForm form(TTestForm::Minimal());
+    form.InitForm();
+    QCOMPARE(&form.ComponentOf<TButton>("Button1"), form.Button1);
+    QCOMPARE(&form.ComponentOf<TGroupBox>("Group1"), form.Group1);
+    for (const char* name : {"Group1", "Button2"}) {
+      QCOMPARE(ThrownMessage<Exception>([&] { form.ComponentOf<TButton>(name); }).value_or("found"),
+               "TTestForm has no TButton named " + std::string(name));
+    }
   }
 
   void registeringANameAgainChangesNothing() {

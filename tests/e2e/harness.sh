@@ -27,6 +27,8 @@
 #   e2e_wait_no_window TITLE [SECONDS]  wait until the program shows no window with this title
 #   e2e_client_size WID               print the client area as WIDTHxHEIGHT
 #   e2e_size_hints WID                print "min WxH max WxH" from WM_NORMAL_HINTS
+#   e2e_frame_extents WID             print "LEFT RIGHT TOP BOTTOM" of the window manager's frame,
+#                                     once the manager has framed the window
 #   e2e_activate WID                  raise and focus a window and wait until it has the focus
 #   e2e_keys WID KEY...               focus the window and press keys (xdotool key names)
 #   e2e_type_into_dialog WID TEXT     replace the text of the focused field of a dialog, then Enter
@@ -241,6 +243,10 @@ e2e_size_hints() {
     /minimum size:/ { min = $(NF - 2) "x" $NF }
     /maximum size:/ { max = $(NF - 2) "x" $NF }
     END { print "min " (min ? min : "none") " max " (max ? max : "none") }'
+}
+
+e2e_frame_extents() {
+  xsession_frame_extents "$1" "$E2E_TIMEOUT" || e2e_fail "the window manager did not frame $1"
 }
 
 e2e_activate() {

@@ -21,8 +21,9 @@ expect_size_kept() {
 
 # Drags the bottom-right corner of the window's frame outwards, as a user resizing it would.
 drag_frame_corner() {
-  local wid="$1" right bottom x y width height
-  read -r _ right _ bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local wid="$1" extents right bottom x y width height
+  extents="$(e2e_frame_extents "$wid")"
+  read -r _ right _ bottom <<<"$extents"
   x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
   y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
   IFS=x read -r width height < <(e2e_client_size "$wid")

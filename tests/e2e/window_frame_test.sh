@@ -11,8 +11,9 @@ readonly TITLE="larkspur equalizer"
 # Prints "LEFT BOTTOM" of the window's frame in the screen's bottom-up coordinates: the columns
 # left of the frame and the rows below it.
 frame_place() {
-  local wid="$1" left bottom x y height screen_height
-  read -r left _ _ bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local wid="$1" extents left bottom x y height screen_height
+  extents="$(e2e_frame_extents "$wid")"
+  read -r left _ _ bottom <<<"$extents"
   x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
   y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
   height="$(xwininfo -id "$wid" | awk '/^ *Height:/ { print $NF }')"

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "runtime/exceptions.h"
-#include "support/comma_locale.h"
+#include "support/locale.h"
+#include "support/thrown.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ class NumberText : public ::testing::Test {
 };
 
 std::string IllegalMessageOf(const std::string& token) {
-  try {
-    StrToFloat(token);
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return "(accepted)";
+  return ThrownMessage<EConvertError>([&] { StrToFloat(token); }).value_or("(accepted)");
 }
 
 const double kInf = std::numeric_limits<double>::infinity();

@@ -21,6 +21,7 @@
 
 #include "runtime/exceptions.h"
 #include "support/temp_dir.h"
+#include "support/thrown.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -41,12 +42,7 @@ mode_t CurrentUmask() {
 }
 
 std::string SaveError(const std::string& path, const std::string& content = kNew) {
-  try {
-    SaveFileSafely(path, content);
-  } catch (const EInOutError& e) {
-    return e.Message();
-  }
-  return "(saved)";
+  return ThrownMessage<EInOutError>([&] { SaveFileSafely(path, content); }).value_or("(saved)");
 }
 
 // Lowers the largest file size this process may write, the nearest a test can come to a full

@@ -18,8 +18,9 @@
 
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
-#include "support/comma_locale.h"
+#include "support/locale.h"
 #include "support/temp_dir.h"
+#include "support/thrown.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -73,12 +74,7 @@ TBandSettings SettingsBeforeLoad(bool locked) {
 
 std::optional<std::string> LoadBytes(TBandSettings& settings, const std::string& bytes) {
   TMemorySource source(bytes);
-  try {
-    LoadEqualizerFrom(settings, source);
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return std::nullopt;
+  return ThrownMessage<EConvertError>([&] { LoadEqualizerFrom(settings, source); });
 }
 
 std::string Illegal(const std::string& token) {
@@ -380,12 +376,8 @@ TEST_F(EqualizerFile, LoadOfAFileThatCannotBeOpenedChangesNothing) {
   };
   for (const auto& c : cases) {
     TBandSettings settings = SettingsBeforeLoad(false);
-    try {
-      LoadEqualizerFile(settings, c.path);
-      ADD_FAILURE() << c.path << " loaded";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "Cannot open '" + c.path + "': " + c.reason);
-    }
+    EXPECT_THROW_MSG(LoadEqualizerFile(settings, c.path), EInOutError,
+                     "Cannot open '" + c.path + "': " + c.reason);
     for (int band = 1; band <= 32; ++band) {
       EXPECT_EQ(StateOf(settings, band), kBefore) << c.path << " band " << band;
     }
@@ -439,12 +431,7 @@ TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
     SCOPED_TRACE(c.name);
     TBandSettings settings = SettingsBeforeLoad(false);
     TMadeUpSource source(c.head, c.fill, c.size);
-    try {
-      LoadEqualizerFrom(settings, source);
-      ADD_FAILURE() << "loaded";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THROW_MSG(LoadEqualizerFrom(settings, source), EConvertError, c.message);
     EXPECT_LE(source.BytesRead(), c.mostBytesRead);
     for (int band = 1; band <= 32; ++band) {
       EXPECT_EQ(StateOf(settings, band), band <= c.bandsApplied ? kFlat : kBefore) << band;
@@ -466,16 +453,7 @@ TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
     }
   } source(longGood, next);
   TBandSettings settings = SettingsBeforeLoad(false);
-  EXPECT_THROW(
-      {
-        try {
-          LoadEqualizerFrom(settings, source);
-        } catch (const EConvertError& e) {
-          EXPECT_EQ(e.Message(), Illegal("x"));
-          throw;
-        }
-      },
-      EConvertError);
+  EXPECT_THROW_MSG(LoadEqualizerFrom(settings, source), EConvertError, Illegal("x"));
   EXPECT_EQ(longGood.BytesRead(), converts.size() + restLength);
   EXPECT_EQ(StateOf(settings, 1), kFlat);
   EXPECT_EQ(StateOf(settings, 2), kBefore);

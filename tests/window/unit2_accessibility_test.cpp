@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <memory>
 
+#include "components/toolkit.h"
 #include "window/unit2.h"
 
 namespace {
@@ -219,6 +220,8 @@ class Unit2AccessibilityTest : public QObject {
   }
 
  private:
+  // As in the program: the connection to the toolkit brings the layer's accessibility.
+  const TToolkitConnection toolkit_{"window_accessibility_tests"};
   std::unique_ptr<TForm1> form_;
 };
 

@@ -1,6 +1,6 @@
 // The texts of the general error display and of the fatal report, as the user reads them.
 
-#include "components/failure_text.h"
+#include "runtime/failure_text.h"
 
 #include <gtest/gtest.h>
 

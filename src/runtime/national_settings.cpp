@@ -1,4 +1,4 @@
-#include "components/national_settings.h"
+#include "runtime/national_settings.h"
 
 #include <clocale>
 #include <string>

@@ -1,4 +1,4 @@
-#include "components/failure_text.h"
+#include "runtime/failure_text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -8,8 +8,13 @@
 #include <optional>
 #include <string>
 
-// A German locale for the environment to name: an installed one, or one compiled into a
-// temporary folder that LOCPATH points to, since test machines rarely have any but C.
+// Locales for the tests that show what the user's national settings change and what they must
+// not change. Test machines rarely have any locale but C, so a missing one is compiled with
+// localedef into a temporary folder that LOCPATH points to.
+
+// A German locale (decimal comma) that the process and the programs it starts can load: an
+// installed one, or one compiled for the object's lifetime. Name() is empty when neither way
+// worked.
 class GermanLocale {
  public:
   GermanLocale() {
@@ -19,19 +24,21 @@ class GermanLocale {
         return;
       }
     }
-    folder_ =
-        std::filesystem::temp_directory_path() / ("larkspur-locale-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "larkspur-locale-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      return;
+    folder_ = pattern;
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());  // warnings give status 1
-    setenv("LOCPATH", folder_.c_str(), 1);
+    ::setenv("LOCPATH", folder_.c_str(), 1);
     if (Loads("de_DE.UTF-8"))
       name_ = "de_DE.UTF-8";
   }
   ~GermanLocale() {
     if (!folder_.empty()) {
-      unsetenv("LOCPATH");
+      ::unsetenv("LOCPATH");
       std::error_code ignored;
       std::filesystem::remove_all(folder_, ignored);
     }
@@ -39,7 +46,6 @@ class GermanLocale {
   GermanLocale(const GermanLocale&) = delete;
   GermanLocale& operator=(const GermanLocale&) = delete;
 
-  // Empty when no German locale could be had.
   const std::string& Name() const { return name_; }
 
  private:
@@ -55,6 +61,27 @@ class GermanLocale {
   std::string name_;
 };
 
+// Switches the whole process to the German locale, as the GUI toolkit does for a German user,
+// and back to "C" at the end. Active() is false when no locale with a decimal comma could be
+// set, and a test that relies on one should be skipped.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    if (german_.Name().empty() || std::setlocale(LC_ALL, german_.Name().c_str()) == nullptr)
+      return;
+    active_ = std::string(std::localeconv()->decimal_point) == ",";
+  }
+  ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+
+  bool Active() const { return active_; }
+
+ private:
+  GermanLocale german_;
+  bool active_ = false;
+};
+
 // Clears the locale variables for as long as it lives, then puts back what they held.
 class LocaleEnvironment {
  public:
@@ -62,15 +89,15 @@ class LocaleEnvironment {
     for (std::size_t i = 0; i < std::size(kVariables); ++i) {
       if (const char* value = std::getenv(kVariables[i]))
         saved_[i] = value;
-      unsetenv(kVariables[i]);
+      ::unsetenv(kVariables[i]);
     }
   }
   ~LocaleEnvironment() {
     for (std::size_t i = 0; i < std::size(kVariables); ++i) {
       if (saved_[i])
-        setenv(kVariables[i], saved_[i]->c_str(), 1);
+        ::setenv(kVariables[i], saved_[i]->c_str(), 1);
       else
-        unsetenv(kVariables[i]);
+        ::unsetenv(kVariables[i]);
     }
   }
   LocaleEnvironment(const LocaleEnvironment&) = delete;
@@ -79,7 +106,7 @@ class LocaleEnvironment {
   // Sets a variable; an empty value leaves it unset.
   static void Set(const char* variable, const std::string& value) {
     if (!value.empty())
-      setenv(variable, value.c_str(), 1);
+      ::setenv(variable, value.c_str(), 1);
   }
 
  private:

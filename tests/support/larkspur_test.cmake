@@ -1,0 +1,21 @@
+# add_larkspur_test(name SOURCES file... [LIBRARIES lib...] [QT])
+#
+# A test executable linked with the tests' support library. Without QT it is a GoogleTest
+# executable, each TEST a CTest test of its own; with QT it is a Qt Test executable, one CTest
+# test, run on Qt's offscreen platform so that widget tests need no display.
+function(add_larkspur_test name)
+  cmake_parse_arguments(arg "QT" "" "SOURCES;LIBRARIES" ${ARGN})
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_larkspur_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} larkspur_test_support)
+  if(arg_QT)
+    target_link_libraries(${name} PRIVATE Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    gtest_discover_tests(${name})
+  endif()
+endfunction()
