@@ -1,5 +1,7 @@
 #include "components/system_open_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -82,6 +84,17 @@ class TToolkitFileDialog : public QFileDialog {
   }
 };
 
+// Closes the completion lists of the dialog's fields: the name field's list stays open when
+// Enter confirms a name it offered. An open list holds the keyboard, and since the dialog is kept,
+// not destroyed, it would go on taking every key meant for the window (its shortcuts, its sliders)
+// after the dialog has gone. The lists are windows of their own, found through their completers.
+void CloseCompletionLists(const QFileDialog& dialog) {
+  for (const QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+    if (QAbstractItemView* list = completer->popup(); list != nullptr && list->isVisible())
+      list->hide();
+  }
+}
+
 }  // namespace
 
 TSystemOpenDialog::TSystemOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -155,6 +168,7 @@ bool TSystemOpenDialog::Execute() {
   CentreOnScreen(dialog);
   for (;;) {
     const int result = dialog.exec();
+    CloseCompletionLists(dialog);
     // The loop may have been ended from outside (the program is told to end): out of sight.
     if (dialog.isVisible())
       dialog.hide();
