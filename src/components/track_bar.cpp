@@ -263,6 +263,7 @@ void TTrackBar::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || press_ != TPress::None || maximum() == minimum())
     return;
+  pressed_ = true;
   setFocus(Qt::MouseFocusReason);
   pressPoint_ = pointer_ = event->position().toPoint();
   pointerMoved_ = false;
@@ -307,6 +308,7 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
   } else if (clicked) {
     UserMoveBy(clickDirection_ * pageStep());
   }
+  FinishPress();
 }
 
 void TTrackBar::timerEvent(QTimerEvent* event) {
@@ -323,9 +325,17 @@ void TTrackBar::EndPress() {
   holdTimer_.stop();
 }
 
+void TTrackBar::FinishPress() {
+  if (!pressed_)
+    return;
+  pressed_ = false;
+  DispatchEvent(OnEndPress, this);
+}
+
 void TTrackBar::hideEvent(QHideEvent* event) {
   // A hidden slider receives no release; a press must not outlive it.
   EndPress();
+  FinishPress();
   QSlider::hideEvent(event);
 }
 
@@ -333,6 +343,7 @@ void TTrackBar::focusOutEvent(QFocusEvent* event) {
   // Every press takes the focus, so losing it ends the press: another window, such as a message
   // box raised by a handler, has come up and will take the release.
   EndPress();
+  FinishPress();
   QSlider::focusOutEvent(event);
 }
 

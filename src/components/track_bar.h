@@ -50,6 +50,12 @@ class TTrackBar : public TWidgetControl<QSlider> {
   TTrackBar(TComponent* AOwner, TWinControl* AParent);
 
   TNotifyEvent OnChange;
+  // Raised when a press of the primary button on the slider ends (released, or cut short when
+  // the slider loses the focus or hides), after the OnChange events that the press caused.
+  TNotifyEvent OnEndPress;
+  // True from a press of the primary button until OnEndPress: the changes meanwhile belong to
+  // one movement (a drag, a click or a hold on the track).
+  bool Pressed() const { return pressed_; }
 
   int Position() const { return value(); }
   // Clamped to Min..Max; setting the position it already has raises nothing.
@@ -121,6 +127,8 @@ class TTrackBar : public TWidgetControl<QSlider> {
   // The position whose thumb starts at `pixel` along the axis.
   int PositionAtThumbStart(int pixel) const;
   void EndPress();
+  // Ends the movement that a press began and raises OnEndPress.
+  void FinishPress();
   void UpdateHint();
   void UpdateDescription();
   // The centre of the thumb along the axis when the slider stands at `position`.
@@ -138,6 +146,7 @@ class TTrackBar : public TWidgetControl<QSlider> {
   int clickDirection_ = 0;
   bool pointerMoved_ = false;
   bool holdStepped_ = false;
+  bool pressed_ = false;
   int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
   QBasicTimer holdTimer_;
 };
