@@ -7,8 +7,7 @@
 
 #include "components/event_dispatch.h"
 
-TPopupMenu::TPopupMenu(TComponent* AOwner)
-    : TComponent(AOwner), menu_(std::make_unique<QMenu>()) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), menu_(std::make_unique<QMenu>()) {}
 
 TPopupMenu::~TPopupMenu() = default;
 
@@ -18,13 +17,11 @@ void TPopupMenu::Clear() {
 
 void TPopupMenu::Add(const QString& caption, TNotifyEvent onClick) {
   QAction* action = menu_->addAction(caption);
-  QObject::connect(action, &QAction::triggered, menu_.get(),
-                   [this, onClick = std::move(onClick)] {
-                     // The entries may be rebuilt by the handler: it runs once the menu is done
-                     // with the action.
-                     QTimer::singleShot(0, menu_.get(),
-                                        [this, onClick] { DispatchEvent(onClick, this); });
-                   });
+  QObject::connect(action, &QAction::triggered, menu_.get(), [this, onClick = std::move(onClick)] {
+    // The entries may be rebuilt by the handler: it runs once the menu is done
+    // with the action.
+    QTimer::singleShot(0, menu_.get(), [this, onClick] { DispatchEvent(onClick, this); });
+  });
 }
 
 void TPopupMenu::AddSeparator() {

@@ -14,7 +14,9 @@ class TStepCommand : public QUndoCommand {
   TStepCommand(std::unique_ptr<TUndoStep> step, std::exception_ptr& failure)
       : step_(std::move(step)), failure_(failure) {}
 
-  void undo() override { Run([this] { step_->Undo(); }); }
+  void undo() override {
+    Run([this] { step_->Undo(); });
+  }
   void redo() override {
     // The stack redoes every step that it is given; ours are done already.
     if (std::exchange(done_, false))
