@@ -144,7 +144,8 @@ const std::vector<TStepCase>& StepCases() {
        }},
       {"mute click with the lock on",
        [](TWindow& w, const TempDir&) { QTest::mouseClick(&w.Box(chRight, 9), Qt::LeftButton); }},
-      {"reset", [](TWindow& w, const TempDir&) { QTest::mouseClick(w.form.BReset, Qt::LeftButton); }},
+      {"reset",
+       [](TWindow& w, const TempDir&) { QTest::mouseClick(w.form.BReset, Qt::LeftButton); }},
       {"load",
        [](TWindow& w, const TempDir& dir) {
          WriteBytes(dir.File("plus.dat"), BandFile(std::string(kPlusOne) + " " + kPlusOne, {}));
@@ -289,20 +290,20 @@ class Unit2EditingTest : public QObject {
     QTest::addColumn<QList<int>>("band6");
     QTest::addColumn<QList<int>>("band2");
     // Start: band 6 left +4 muted, right -3; band 2 left -5, right +2 muted.
-    QTest::newRow("0 dB, unlocked") << false << false << "Set to 0 dB" << QList{0, 1, -3, 0}
-                                    << QList{-5, 0, 2, 1};
+    QTest::newRow("0 dB, unlocked")
+        << false << false << "Set to 0 dB" << QList{0, 1, -3, 0} << QList{-5, 0, 2, 1};
     QTest::newRow("0 dB, locked") << true << false << "Set to 0 dB" << QList{0, 1, 0, 0}
                                   << QList{-5, 0, 2, 1};
     QTest::newRow("0 dB from the box, locked")
         << true << true << "Set to 0 dB" << QList{0, 1, 0, 0} << QList{-5, 0, 2, 1};
-    QTest::newRow("reset band, locked") << true << false << "Reset band 6" << QList{0, 0, 0, 0}
-                                        << QList{-5, 0, 2, 1};
-    QTest::newRow("reset band, unlocked") << false << true << "Reset band 6" << QList{0, 0, 0, 0}
-                                          << QList{-5, 0, 2, 1};
-    QTest::newRow("copy to right, locked") << true << false << "Copy to right channel"
-                                           << QList{4, 1, 4, 1} << QList{-5, 0, 2, 1};
-    QTest::newRow("copy to right, unlocked") << false << true << "Copy to right channel"
-                                             << QList{4, 1, 4, 1} << QList{-5, 0, 2, 1};
+    QTest::newRow("reset band, locked")
+        << true << false << "Reset band 6" << QList{0, 0, 0, 0} << QList{-5, 0, 2, 1};
+    QTest::newRow("reset band, unlocked")
+        << false << true << "Reset band 6" << QList{0, 0, 0, 0} << QList{-5, 0, 2, 1};
+    QTest::newRow("copy to right, locked")
+        << true << false << "Copy to right channel" << QList{4, 1, 4, 1} << QList{-5, 0, 2, 1};
+    QTest::newRow("copy to right, unlocked")
+        << false << true << "Copy to right channel" << QList{4, 1, 4, 1} << QList{-5, 0, 2, 1};
     QTest::newRow("copy left to right") << true << false << "Copy left channel to right"
                                         << QList{4, 1, 4, 1} << QList{-5, 0, -5, 0};
     QTest::newRow("copy right to left") << false << false << "Copy right channel to left"
@@ -327,8 +328,8 @@ class Unit2EditingTest : public QObject {
     const std::vector<int> before = w.Shown();
     const int steps = w.Steps();
 
-    QWidget& control =
-        onBox ? static_cast<QWidget&>(w.Box(chLeft, 6)) : static_cast<QWidget&>(w.Slider(chLeft, 6));
+    QWidget& control = onBox ? static_cast<QWidget&>(w.Box(chLeft, 6))
+                             : static_cast<QWidget&>(w.Slider(chLeft, 6));
     QMenu& menu = w.OpenMenu(control, false);
     QVERIFY(menu.isVisible());
     w.Choose(menu, entry);
