@@ -16,6 +16,7 @@
 #include "components/event_dispatch.h"
 #include "components/focus_frame.h"
 #include "components/property_table.h"
+#include "components/value_bubble.h"
 
 namespace {
 
@@ -100,8 +101,49 @@ void TTrackBar::sliderChange(SliderChange change) {
   if (change != SliderValueChange)
     return;
   UpdateTexts();
-  if (userChanging_)
+  if (userChanging_) {
+    ShowBubble();
     DispatchEvent(OnChange, this);
+  }
+}
+
+TTrackBar::~TTrackBar() = default;
+
+void TTrackBar::SetShowValueWhileMoving(bool value) {
+  showValueWhileMoving_ = value;
+  if (!value)
+    HideBubble();
+}
+
+const TValueBubble* TTrackBar::ValueBubble() const {
+  return bubble_ != nullptr && bubble_->isVisible() ? bubble_.get() : nullptr;
+}
+
+void TTrackBar::SetDimmed(bool value) {
+  if (dimmed_ == value)
+    return;
+  dimmed_ = value;
+  update();
+}
+
+void TTrackBar::ShowBubble() {
+  if (!showValueWhileMoving_ || !isVisible())
+    return;
+  if (bubble_ == nullptr)
+    bubble_ = std::make_unique<TValueBubble>();
+  const QRect thumb = ThumbRect();
+  const QPoint edge = mapToGlobal(QPoint(width() + 2, thumb.center().y()));
+  bubble_->ShowAt(ValueText(), edge.x(), edge.y());
+  if (pressed_)
+    bubbleTimer_.stop();
+  else
+    bubbleTimer_.start(BubbleDelay, this);
+}
+
+void TTrackBar::HideBubble() {
+  bubbleTimer_.stop();
+  if (bubble_ != nullptr)
+    bubble_->hide();
 }
 
 void TTrackBar::SetValueFormat(TPositionText format) {
@@ -233,7 +275,9 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
   const QRect groove =
       place(thumbCentre - kGrooveWidth / 2, alongStart - 1, kGrooveWidth, alongLength + 2);
   painter.fillRect(groove, ink);
-  painter.fillRect(groove.adjusted(1, 1, -1, -1), colors.color(QPalette::Base));
+  // A muted band's groove is filled with the palette's shadow tone rather than the base colour.
+  painter.fillRect(groove.adjusted(1, 1, -1, -1),
+                   colors.color(dimmed_ ? QPalette::Mid : QPalette::Base));
 
   // A tick mark at every position, beside the thumb (on the right of a vertical slider).
   if (tickPosition() != QSlider::NoTicks && tickInterval() > 0) {
@@ -265,6 +309,7 @@ void TTrackBar::mousePressEvent(QMouseEvent* event) {
     return;
   pressed_ = true;
   setFocus(Qt::MouseFocusReason);
+  ShowBubble();
   pressPoint_ = pointer_ = event->position().toPoint();
   pointerMoved_ = false;
   const int direction = DirectionToward(pressPoint_);
@@ -312,6 +357,10 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TTrackBar::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == bubbleTimer_.timerId()) {
+    HideBubble();
+    return;
+  }
   if (event->timerId() != holdTimer_.timerId()) {
     QSlider::timerEvent(event);
     return;
@@ -329,6 +378,8 @@ void TTrackBar::FinishPress() {
   if (!pressed_)
     return;
   pressed_ = false;
+  if (ValueBubble() != nullptr)
+    bubbleTimer_.start(BubbleDelay, this);
   DispatchEvent(OnEndPress, this);
 }
 
@@ -336,6 +387,7 @@ void TTrackBar::hideEvent(QHideEvent* event) {
   // A hidden slider receives no release; a press must not outlive it.
   EndPress();
   FinishPress();
+  HideBubble();
   QSlider::hideEvent(event);
 }
 

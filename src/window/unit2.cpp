@@ -111,6 +111,7 @@ void TForm1::ShowBand(TChannel channel, int band) {
   // The slider reports this back through eqOnChange, which finds the settings already equal.
   slider->SetPosition(BandSettings.GetPosition(channel, band));
   box->SetChecked(BandSettings.GetMuted(channel, band));
+  slider->SetDimmed(BandSettings.GetMuted(channel, band));
   slider->UpdateTexts();  // they tell whether the band is muted
 }
 
@@ -200,6 +201,7 @@ void TForm1::DescribeBandControls() {
       TTrackBar* slider = (left ? eqL : eqR)[band - 1];
       slider->SetAccessibleName(sliderName);
       slider->SetValueFormat(&DecibelText);
+      slider->SetShowValueWhileMoving(true);
       // What a screen reader says of the slider beside its name and role, after every change:
       // its value with the unit, and whether the band is muted.
       const auto state = [this, channel, band](int position) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "components/message_box.h"
+#include "components/value_bubble.h"
 #include "runtime/exceptions.h"
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"
@@ -386,6 +387,65 @@ class Unit2EditingTest : public QObject {
     QCOMPARE(menu.actions().at(1)->text(), "Reset band 3");
     QCOMPARE(menu.activeAction(), menu.actions().constFirst());
     menu.close();
+  }
+
+  void valueShowsBesideTheThumbWhileMovingAndHidesAfter_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("keys") << "keys"
+                          << "+6 dB";
+    QTest::newRow("wheel") << "wheel"
+                           << "-2 dB";
+    QTest::newRow("drag") << "drag"
+                          << "";
+  }
+
+  void valueShowsBesideTheThumbWhileMovingAndHidesAfter() {
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    TWindow w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TTrackBar& slider = w.Slider(chLeft, 10);
+    QVERIFY(slider.ValueBubble() == nullptr);
+    if (how == "keys") {
+      QTest::keyClick(&slider, Qt::Key_Up);
+      QTest::keyClick(&slider, Qt::Key_PageUp);
+    } else if (how == "wheel") {
+      TurnWheel(slider, -2 * 120);
+    } else {
+      const QPoint end = PressThumbAndMoveTo(slider, ThumbCentre(slider).y() - 30);
+      text = slider.ValueText();
+      QVERIFY(slider.Position() > 0);
+      QVERIFY(slider.ValueBubble() != nullptr);
+      QTest::qWait(TTrackBar::BubbleDelay + 200);  // stays while the button is down
+      QVERIFY(slider.ValueBubble() != nullptr);
+      QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, end);
+    }
+    const TValueBubble* bubble = slider.ValueBubble();
+    QVERIFY(bubble != nullptr);
+    QCOMPARE(bubble->Text(), text);
+    // Beside the thumb, level with it.
+    const QPoint thumb = slider.mapToGlobal(ThumbCentre(slider));
+    QVERIFY(bubble->geometry().left() > slider.mapToGlobal(QPoint(slider.width() - 1, 0)).x());
+    QVERIFY(bubble->geometry().top() <= thumb.y() && bubble->geometry().bottom() >= thumb.y());
+    // The other slider of the band followed by the lock, as the program set it: no bubble.
+    QVERIFY(w.Slider(chRight, 10).ValueBubble() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(slider.ValueBubble() == nullptr, 3 * TTrackBar::BubbleDelay);
+  }
+
+  void mutedBandDimsItsSlidersGrooveAndUndoBringsItBack() {
+    TWindow w;
+    QTest::mouseClick(&w.Box(chLeft, 14), Qt::LeftButton);
+    QVERIFY(w.Slider(chLeft, 14).Dimmed());
+    QVERIFY(w.Slider(chRight, 14).Dimmed());  // the lock muted both
+    QVERIFY(!w.Slider(chLeft, 13).Dimmed());
+    const QImage muted = w.Slider(chLeft, 14).grab().toImage();
+    const QImage plain = w.Slider(chLeft, 13).grab().toImage();
+    QVERIFY(muted != plain);
+    w.form.Undo();
+    QVERIFY(!w.Slider(chLeft, 14).Dimmed());
+    QCOMPARE(w.Slider(chLeft, 14).grab().toImage(), plain);
   }
 
   void dropOfOneFileLoadsItAndAnythingElseIsRefused_data() {
