@@ -63,4 +63,25 @@ case_drag_is_one_step() {
   e2e_expect_eq "band 2 after one undo" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/undone.dat" 2)"
 }
 
+# The Menu key and the right button open the same menu; Enter runs the highlighted entry.
+case_menu_key_and_right_button() {
+  e2e_start_program
+  local wid
+  wid="$(e2e_wait_window "$TITLE")"
+  e2e_keys "$wid" Up Up # band 1 at +2 on both channels
+  xdotool key --clearmodifiers Menu
+  sleep 1
+  xdotool key --clearmodifiers Return # "Set to 0 dB", highlighted
+  e2e_expect_eq "band 1 after the Menu key" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
+  e2e_keys "$wid" Up Up Up
+  # The right button on the left slider of band 1, below its thumb.
+  local x=$((4 + 8 + 10)) y
+  y=$(($(e2e_client_size "$wid" | cut -dx -f2) - (232 - 180) - 24 - 20))
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
+  sleep 1
+  xdotool key --clearmodifiers Down Return # the first entry
+  e2e_expect_eq "band 1 after the right button" "$NEUTRAL" \
+    "$(saved_line "$wid" "$PROGRAM_WORK/b.dat" 1)"
+}
+
 e2e_main "$@"
