@@ -99,7 +99,10 @@ void TForm1::Loaded() {
     return;  // InitForm reports the missing component
   // The lock box has no handler; its state is the lock flag and nothing else happens.
   BandSettings.SetLocked(CBLock->Checked());
-  CBLock->OnStateChange = [this](TObject*) { BandSettings.SetLocked(CBLock->Checked()); };
+  CBLock->OnStateChange = [this](TObject*) {
+    BandSettings.SetLocked(CBLock->Checked());
+    Editing.Commit();  // not part of the history, but it ends a run of key steps
+  };
 }
 
 void TForm1::ShowBand(TChannel channel, int band) {

@@ -17,10 +17,10 @@ TEST(BandChanges, RestoreSetsOneChannelExactlyWhateverTheLock) {
     TBandValue expected;
     int reports;
   } cases[] = {
-      {{5, true}, {5, true}, 1},     // both values at once: one report
-      {{0, false}, {0, false}, 0},   // as it is: nothing
-      {{30, false}, {12, false}, 1}, // clamped like every position
-      {{0, true}, {0, true}, 1},     // the flag alone
+      {{5, true}, {5, true}, 1},      // both values at once: one report
+      {{0, false}, {0, false}, 0},    // as it is: nothing
+      {{30, false}, {12, false}, 1},  // clamped like every position
+      {{0, true}, {0, true}, 1},      // the flag alone
   };
   for (const auto& c : cases) {
     TBandSettings s;  // locked
@@ -57,9 +57,12 @@ TEST(BandChanges, UndoAndRedoOfADifferenceGiveBackBothStates) {
 }
 
 TEST(BandChanges, CombinedStepsKeepTheFirstBeforeAndTheLastAfter) {
-  const TBandChanges first = {{chLeft, 3, {0, false}, {1, false}}, {chRight, 3, {0, false}, {1, false}}};
-  const TBandChanges second = {{chLeft, 3, {1, false}, {2, false}}, {chLeft, 9, {0, false}, {0, true}}};
-  const TBandChanges back = {{chLeft, 3, {1, false}, {0, false}}, {chRight, 3, {1, false}, {0, false}}};
+  const TBandChanges first = {{chLeft, 3, {0, false}, {1, false}},
+                              {chRight, 3, {0, false}, {1, false}}};
+  const TBandChanges second = {{chLeft, 3, {1, false}, {2, false}},
+                               {chLeft, 9, {0, false}, {0, true}}};
+  const TBandChanges back = {{chLeft, 3, {1, false}, {0, false}},
+                             {chRight, 3, {1, false}, {0, false}}};
 
   const TBandChanges combined = CombineChanges(first, second);
   ASSERT_EQ(combined.size(), 3u);

@@ -227,6 +227,14 @@ class Unit2EditingTest : public QObject {
     w.form.Undo();
     QCOMPARE(w.Slider(chLeft, 1).Position(), 9);
 
+    w.SetLock(false);  // the lock box is another control too
+    w.KeyTo(chLeft, 1, 8);
+    QCOMPARE(w.Steps(), 5);
+    QCOMPARE(w.Slider(chRight, 1).Position(), 9);
+    w.form.Undo();
+    QCOMPARE(w.Slider(chLeft, 1).Position(), 9);
+    QVERIFY(!w.form.CBLock->Checked());
+
     // Steps that lead back to where the run began leave no step behind.
     w.KeyTo(chRight, 30, 2);
     w.KeyTo(chRight, 30, 0);
