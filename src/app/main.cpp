@@ -4,6 +4,7 @@
 
 // The program takes nothing from its command line but its own name.
 int main(int argc, char** argv) {
-  QuietToolkitMessages();
-  return RunProgram(argc > 0 && argv[0] != nullptr ? argv[0] : "larkspur-eq", Form1);
+  const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "larkspur-eq";
+  QuietToolkitMessages(name);
+  return RunProgram(name, Form1);
 }

@@ -34,6 +34,7 @@ inline constexpr std::string_view DesktopEntry = "org.larkspur.EqualizerEditor";
 
 template <std::derived_from<TForm> T>
 int RunProgram(std::string_view programName, T*& Reference) {
+  const TToolkitEndGuard exitCodeGuard;
   // Declared before the application object, so that it goes after it.
   std::optional<TToolkitConnection> toolkit;
   std::unique_ptr<TApplication> application;

@@ -1,9 +1,14 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <cfenv>
-#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 
 void SetUpFloatingPoint() {
   std::fesetround(FE_TONEAREST);
@@ -14,15 +19,67 @@ void SetUpFloatingPoint() {
 
 namespace {
 
-void DropToolkitMessage(QtMsgType type, const QMessageLogContext& /*context*/,
-                        const QString& message) {
-  if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+std::string programName = "larkspur-eq";
+// The toolkit's complaints, kept as the reason to give if the toolkit then ends the process: the
+// first about its platform (the display), which explains a failed start best, and the latest of
+// all, which explains an end in the middle of a run. Messages may come from the toolkit's own
+// threads.
+std::mutex reasonMutex;
+std::string platformReason;
+std::string latestReason;
+std::atomic<bool> toolkitEndGuarded{false};
+
+std::string FirstLine(const QString& message) {
+  return message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
+}
+
+[[noreturn]] void EndWithReason(std::string reason, bool starting) {
+  {
+    const std::lock_guard lock(reasonMutex);
+    const std::string& known = starting ? platformReason : latestReason;
+    if (!known.empty())
+      reason = known;
   }
+  const std::string line = programName + ": " + reason + "\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  std::_Exit(0);
+}
+
+void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    // The toolkit cannot go on (most often: there is no display to connect to) and would abort
+    // right after this. No window can be shown, so one line on standard error says why, and the
+    // program ends like at any other end, with exit code 0.
+    EndWithReason(FirstLine(message), true);
+  }
+  const bool aboutThePlatform =
+      context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+  if (type == QtWarningMsg || type == QtCriticalMsg) {
+    const std::lock_guard lock(reasonMutex);
+    latestReason = FirstLine(message);
+    if (aboutThePlatform && platformReason.empty())
+      platformReason = latestReason;
+  }
+}
+
+void EndAfterToolkitExit() {
+  if (toolkitEndGuarded.load())
+    EndWithReason("the toolkit ended the program", false);
 }
 
 }  // namespace
 
-void QuietToolkitMessages() {
+void QuietToolkitMessages(std::string_view name) {
+  if (!name.empty())
+    programName = std::string(name.substr(name.find_last_of('/') + 1));
   qInstallMessageHandler(DropToolkitMessage);
+}
+
+TToolkitEndGuard::TToolkitEndGuard() {
+  static const bool registered = std::atexit(EndAfterToolkitExit) == 0;
+  toolkitEndGuarded = registered;
+}
+
+TToolkitEndGuard::~TToolkitEndGuard() {
+  toolkitEndGuarded = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The first steps of the program, before any window exists.
 
 // Floating-point arithmetic as the program relies on it: rounding to nearest, every
@@ -10,6 +12,19 @@ void SetUpFloatingPoint();
 
 // The program talks to the user through its window and message boxes only, never on standard
 // output or standard error: from here on the toolkit's own messages (warnings about its
-// environment and the like) are dropped. A fatal one still reaches standard error, since the
-// toolkit ends the process right after it and there is no other way left to tell why.
-void QuietToolkitMessages();
+// environment and the like) are dropped. A fatal one (no display to connect to, above all)
+// would end the process with an abort; instead the program ends with exit code 0 and one line
+// on standard error, "<program name>: <why>", since no window can tell it. name is the path the
+// program was started by.
+void QuietToolkitMessages(std::string_view name);
+
+// While one lives, the toolkit ending the process on its own (it calls exit(1) when the
+// connection to its display breaks) still ends it with exit code 0, with one line on standard
+// error that says why. The program's own ends, which return from main, are not touched.
+class TToolkitEndGuard {
+ public:
+  TToolkitEndGuard();
+  ~TToolkitEndGuard();
+  TToolkitEndGuard(const TToolkitEndGuard&) = delete;
+  TToolkitEndGuard& operator=(const TToolkitEndGuard&) = delete;
+};

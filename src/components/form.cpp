@@ -19,8 +19,10 @@
 
 #include "components/event_dispatch.h"
 #include "components/form_reader.h"
+#include "components/label.h"
 #include "components/png_picture.h"
 #include "components/property_table.h"
+#include "components/system_fonts.h"
 #include "runtime/exceptions.h"
 
 namespace {
@@ -225,6 +227,31 @@ void TForm::SetProperty(std::string_view name, const TPropertyValue& value) {
 void TForm::Loaded() {
   TWinControl::Loaded();
   ApplyTabOrder();
+  FitCaptionFonts();
+}
+
+void TForm::FitCaptionFonts() {
+  // Labels that the description gives the same font share the one chosen for them all, so that
+  // they keep one look: the face and size in which the longest of their captions still fits.
+  std::vector<std::pair<QFont, std::vector<TLabel*>>> groups;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* label = dynamic_cast<TLabel*>(Components(i));
+    if (label == nullptr || label->Caption().isEmpty() || !label->testAttribute(Qt::WA_SetFont))
+      continue;
+    const auto same = [&](const auto& group) { return group.first == label->font(); };
+    auto group = std::find_if(groups.begin(), groups.end(), same);
+    if (group == groups.end())
+      group = groups.insert(groups.end(), {label->font(), {}});
+    group->second.push_back(label);
+  }
+  for (const auto& [requested, labels] : groups) {
+    std::vector<TCaptionBox> captions;
+    for (const TLabel* label : labels)
+      captions.push_back({label->Caption(), QSize(label->Width(), label->Height())});
+    const QFont chosen = FittingCaptionFont(requested, captions);
+    for (TLabel* label : labels)
+      label->setFont(chosen);
+  }
 }
 
 void TForm::ApplyTabOrder() {

@@ -80,6 +80,7 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
  private:
   void CheckFieldsBound() const;
   void ApplyTabOrder();
+  void FitCaptionFonts();
   void PlaceFrame();
 
   // Shift+F10 asks the focused control for its context menu, as the Menu key does.

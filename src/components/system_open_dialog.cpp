@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "components/control.h"
@@ -34,6 +37,53 @@ QStringList NameFiltersFromFilter(const QString& filter) {
   return nameFilters;
 }
 
+bool IsNamePattern(const QString& name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+namespace {
+
+// The toolkit's dialog, taking a confirmed pattern as a filter. It declares no meta-object of
+// its own on purpose: the toolkit offers the desktop's own dialog only to a dialog whose
+// meta-object is QFileDialog's.
+class TToolkitFileDialog : public QFileDialog {
+ public:
+  TToolkitFileDialog() = default;
+
+  void accept() override {
+    // The desktop's own dialog has closed already when it confirms; Execute deals with it.
+    if (testAttribute(Qt::WA_DontShowOnScreen) || !ApplyTypedPattern())
+      QFileDialog::accept();
+  }
+
+ private:
+  // When the file name field holds a pattern ("*.dat", "sub/*", "*.dat;*.txt"), goes to its
+  // folder, if it names one, and shows only the files that match it, the way picking a type
+  // does; the pattern stays in the field. False when the field holds a plain name.
+  bool ApplyTypedPattern() {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* files = findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+    if (edit == nullptr || files == nullptr || !IsNamePattern(edit->text()))
+      return false;
+    const QString typed = edit->text();
+    const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
+    const QString patterns = typed.mid(slash + 1);
+    if (slash >= 0) {
+      const QString folder = QDir::cleanPath(directory().absoluteFilePath(typed.left(slash + 1)));
+      if (QFileInfo(folder).isDir())
+        setDirectory(folder);
+    }
+    const QStringList filters =
+        patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    if (!filters.isEmpty())
+      files->setNameFilters(filters);
+    edit->setText(patterns);
+    return true;
+  }
+};
+
+}  // namespace
+
 TSystemOpenDialog::TSystemOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 TSystemOpenDialog::~TSystemOpenDialog() = default;
@@ -45,7 +95,7 @@ std::string TSystemOpenDialog::LocalFileName() const {
 QFileDialog& TSystemOpenDialog::PreparedDialog() {
   if (!dialog_) {
     // No parent: the dialog belongs to the desktop, not to the window.
-    dialog_ = std::make_unique<QFileDialog>();
+    dialog_ = std::make_unique<TToolkitFileDialog>();
     // The descriptions alone in the list of types.
     dialog_->setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
     // One dialog for Save and Load alike: any name is taken, one that does not exist yet as
@@ -54,6 +104,8 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("&OK"));
+    initialSidebar_ = dialog_->sidebarUrls();
+    initialViewMode_ = static_cast<int>(dialog_->viewMode());
   }
   QFileDialog& dialog = *dialog_;
   dialog.setWindowTitle(title_);
@@ -63,10 +115,17 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
     dialog.selectNameFilter(nameFilters[filterIndex_ - 1]);
   }
   dialog.setDefaultSuffix(defaultExt_);
+  // What the user changed in an earlier run goes back to how it was: the folders visited, the
+  // bookmarks and the view.
+  dialog.setHistory({});
+  dialog.setSidebarUrls(initialSidebar_);
+  dialog.setViewMode(static_cast<QFileDialog::ViewMode>(initialViewMode_));
   if (fileName_.isEmpty()) {
-    // Not the toolkit's last visited directory, which it even carries over from earlier runs:
-    // with nothing confirmed yet, the dialog starts where the program was started.
+    // Not the toolkit's last visited directory: with nothing confirmed yet, the dialog starts
+    // where the program was started, with an empty name.
     dialog.setDirectory(QDir::currentPath());
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->clear();
   } else {
     const QFileInfo file(fileName_);
     dialog.setDirectory(file.absolutePath());
@@ -94,16 +153,25 @@ void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
 bool TSystemOpenDialog::Execute() {
   QFileDialog& dialog = PreparedDialog();
   CentreOnScreen(dialog);
-  // Let go of the dialog afterwards, so that nothing the user did in it (a name typed, a
-  // folder or a type chosen, then Cancel) carries over to the next run.
-  const std::unique_ptr<QFileDialog> used = std::move(dialog_);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty())
-    return false;
-  fileName_ = chosen.first();
-  return true;
+  for (;;) {
+    const int result = dialog.exec();
+    // The loop may have been ended from outside (the program is told to end): out of sight.
+    if (dialog.isVisible())
+      dialog.hide();
+    if (result != QDialog::Accepted)
+      return false;
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (chosen.isEmpty())
+      return false;
+    const QFileInfo file(chosen);
+    if (!IsNamePattern(file.fileName())) {
+      fileName_ = chosen;
+      return true;
+    }
+    // A desktop dialog that closed on a pattern opens again on it; it is never a file name.
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+  }
 }
 
 void TSystemOpenDialog::SetProperty(std::string_view name, const TPropertyValue& value) {

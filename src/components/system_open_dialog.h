@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <string>
 
@@ -12,7 +14,11 @@ class QFileDialog;
 // The system's file dialog as a non-visual component of a form; Save and Load share it, with a
 // title of their own. It keeps its settings and the last confirmed path between runs, and
 // nothing else: every run starts from these alone, whatever the user did in an earlier run that
-// was cancelled.
+// was cancelled. The toolkit's dialog behind it is made on first use and kept for the form's
+// life, so that using it again and again costs no more memory than using it once.
+//
+// A name with a wildcard ("*.dat", "?.dat") that the user confirms is a pattern, never a file:
+// it filters the list of files and the dialog stays open.
 //
 // The desktop's own dialog is used where the platform offers one (Qt::AA_DontUseNativeDialogs
 // turns that off), the toolkit's otherwise. Either way the dialog belongs to the desktop, not to
@@ -49,7 +55,7 @@ class TSystemOpenDialog : public TComponent {
 
   // The toolkit's dialog that the next Execute shows, set up from the current settings. It is
   // made only when first needed, because building one costs more than the whole rest of the
-  // window, and it is let go when Execute ends.
+  // window, and then kept.
   QFileDialog& PreparedDialog();
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
@@ -63,8 +69,14 @@ class TSystemOpenDialog : public TComponent {
   QString fileName_;
   QString title_;
   std::unique_ptr<QFileDialog> dialog_;
+  // The dialog's bookmarks and view as made, to which every run returns.
+  QList<QUrl> initialSidebar_;
+  int initialViewMode_ = 0;
 };
 
 // The toolkit's name filters for a Filter text: "DAT|*.dat|All|*" gives "DAT (*.dat)" and
 // "All (*)". A description without a pattern is dropped.
 QStringList NameFiltersFromFilter(const QString& filter);
+
+// True for a name that holds a wildcard of the toolkit's patterns ("*" or "?").
+bool IsNamePattern(const QString& name);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 class QApplication;
+class QSocketNotifier;
 
 // Names the desktop entry (the name of its .desktop file, without the extension) that the
 // program's windows belong to, so that task bars and docks show the entry's name and icon for
@@ -19,6 +20,11 @@ void SetDesktopEntry(std::string_view name);
 // made its own) share it and leave it alone. The toolkit is handed the program's name and
 // nothing else, so that no command-line argument can change what the program does; the
 // toolkit's own environment (DISPLAY, QT_QPA_PLATFORM ...) still applies.
+//
+// The connection that creates the toolkit also makes SIGTERM, SIGHUP and SIGINT end the program
+// the way closing its window does (through the message loop, with nothing saved or asked), and
+// keeps the toolkit from storing settings of its own, such as its file dialog's history, in the
+// user's home: the program keeps no state between runs.
 class TToolkitConnection {
  public:
   explicit TToolkitConnection(std::string_view programName);
@@ -35,4 +41,5 @@ class TToolkitConnection {
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> toolkit_;
+  std::unique_ptr<QSocketNotifier> endRequests_;
 };

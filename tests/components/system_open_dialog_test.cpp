@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -181,6 +182,78 @@ class SystemOpenDialogTest : public QObject {
       ClickCancel(d);
     }));
     QCOMPARE(seen, (QStringList{"DAT:*.dat", "All:*", "DAT:*.dat"}));
+  }
+
+  void typedPatternFiltersAndKeepsTheDialogOpen_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("filters");  // the list's name filters afterwards
+    QTest::addColumn<QString>("folder");       // relative to the test's directory
+    QTest::addColumn<QString>("field");        // the file name field afterwards
+
+    QTest::newRow("*.txt") << "*.txt" << QStringList{"*.txt"} << ""
+                           << "*.txt";
+    QTest::newRow("? stands for one character") << "?.dat" << QStringList{"?.dat"} << ""
+                                                << "?.dat";
+    QTest::newRow("every file") << "*" << QStringList{"*"} << ""
+                                << "*";
+    QTest::newRow("several, as in a type's patterns")
+        << "*.dat;*.txt" << QStringList{"*.dat", "*.txt"} << ""
+        << "*.dat;*.txt";
+    QTest::newRow("in a folder: the dialog goes there")
+        << "sub/*.dat" << QStringList{"*.dat"} << "sub"
+        << "*.dat";
+    QTest::newRow("in a folder that does not exist: it stays")
+        << "nowhere/*.dat" << QStringList{"*.dat"} << ""
+        << "*.dat";
+  }
+
+  void typedPatternFiltersAndKeepsTheDialogOpen() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, filters);
+    QFETCH(QString, folder);
+    QFETCH(QString, field);
+    TFixture f;
+    QDir(DirOf(f.dir)).mkdir(QStringLiteral("sub"));
+    const QString remembered = Path(f.dir, "kept.dat");
+    f.dialog.SetFileName(remembered);
+
+    bool open = false;
+    QStringList shownFilters;
+    QString shownFolder;
+    QString shownField;
+    QVERIFY(!f.Run([&](QFileDialog& d) {
+      TypeNameAndConfirm(d, typed);
+      open = d.isVisible();
+      if (const auto* files = d.findChild<QFileSystemModel*>())
+        shownFilters = files->nameFilters();
+      shownFolder = QDir(DirOf(f.dir)).relativeFilePath(d.directory().absolutePath());
+      if (shownFolder == QStringLiteral("."))
+        shownFolder.clear();
+      shownField = FileNameField(d);
+      ClickCancel(d);
+    }));
+    QVERIFY2(open, "the dialog closed on a pattern");
+    QCOMPARE(shownFilters, filters);
+    QCOMPARE(shownFolder, folder);
+    QCOMPARE(shownField, field);
+    QCOMPARE(f.dialog.FileName(), remembered);
+    QCOMPARE(QDir(DirOf(f.dir)).entryList(QDir::Files), QStringList());  // nothing made
+  }
+
+  void oneToolkitDialogForEveryUse() {
+    TFixture f;
+    f.dialog.SetFileName(Path(f.dir, "a.dat"));
+    QList<QPointer<QFileDialog>> shown;
+    for (int use = 0; use < 3; ++use) {
+      QVERIFY(!f.Run([&](QFileDialog& d) {
+        shown << QPointer<QFileDialog>(&d);
+        ClickCancel(d);
+      }));
+    }
+    // Kept after each use, and the one shown again.
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(!shown.first().isNull());
+    QCOMPARE(shown.count(shown.first()), 3);
   }
 
   void opensInTheMiddleOfTheScreen() {

@@ -35,8 +35,6 @@
 #   e2e_click WID X Y                 left click at X,Y of a window's client area
 #   e2e_click_for_window WID X Y TITLE  click, and again if needed, until a window TITLE shows;
 #                                     print its id
-#   e2e_keys_for_window WID TITLE KEY...  press keys, and again if needed, until a window TITLE
-#                                     shows; print its id
 #   e2e_answer_box WID TITLE KEY...   press keys in a box, and again if needed, until it has gone
 #   e2e_box_text WID CAPTION          print the text of a message box captioned CAPTION, as its
 #                                     Copy puts it on the clipboard (caption, text, buttons)
@@ -300,23 +298,6 @@ e2e_click_for_window() {
     done
   done
   [ -n "$found" ] || e2e_fail "no window '$title' after clicking; windows: $(_e2e_window_titles)"
-  echo "$found"
-}
-
-# Keys that should open a window (a shortcut that runs a dialog), repeated like the click above
-# until the window shows. While the dialog is up, the window under it takes no keys.
-e2e_keys_for_window() {
-  local wid="$1" title="$2" found="" attempt i
-  shift 2
-  for ((attempt = 0; attempt < 5; attempt++)); do
-    e2e_keys "$wid" "$@"
-    for ((i = 0; i < 30; i++)); do
-      found="$(_e2e_find_window "$title")"
-      [ -n "$found" ] && break 2
-      sleep 0.1
-    done
-  done
-  [ -n "$found" ] || e2e_fail "no window '$title' after pressing $*; windows: $(_e2e_window_titles)"
   echo "$found"
 }
 

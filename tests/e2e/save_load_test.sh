@@ -11,6 +11,8 @@ source "$(dirname "$0")/harness.sh"
 readonly TITLE="larkspur equalizer"
 readonly LOCALES=(C.UTF-8 de_DE.UTF-8)
 readonly NEUTRAL="1.000000000 1.000000000"
+# Centres of the buttons in the window's client area.
+readonly SAVE_X=780 LOAD_X=692 BUTTON_Y=391
 
 # The factor of slider position $1 as the program writes it: 10^(p/10) with nine decimals.
 factor() {
@@ -32,14 +34,14 @@ neutral_lines() {
 
 save_as() {
   local wid="$1" path="$2" dialog
-  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  dialog="$(e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as...")"
   e2e_choose_file "$dialog" "Save file as..." "$path"
   e2e_wait_file "$path"
 }
 
 load_from() {
   local wid="$1" path="$2" dialog
-  dialog="$(e2e_keys_for_window "$wid" "Open file..." ctrl+o)"
+  dialog="$(e2e_click_for_window "$wid" "$LOAD_X" "$BUTTON_Y" "Open file...")"
   e2e_choose_file "$dialog" "Open file..." "$path"
 }
 

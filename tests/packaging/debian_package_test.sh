@@ -44,5 +44,10 @@ case "$depends" in
   *libqt6widgets6*) ;;
   *) echo "Depends was not computed from the program's libraries: '$depends'"; status=1 ;;
 esac
+# The narrow face of the scale labels comes with the package, not by chance.
+case ", $depends," in
+  *", fonts-urw-base35"[,\ ]*) ;;
+  *) echo "Depends lacks the labels' font package fonts-urw-base35: '$depends'"; status=1 ;;
+esac
 [ "$status" -eq 0 ] && echo "package $(basename "$deb") holds ${#expected[@]} files; Depends: $depends"
 exit "$status"

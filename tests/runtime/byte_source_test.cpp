@@ -90,12 +90,8 @@ TEST(FileSource, DoesNotOpenDevicesOrPipesItRefuses) {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
-    try {
-      TFileSource source(path);
-      ADD_FAILURE() << "opened";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "Cannot open '" + path + "': Not a regular file");
-    }
+    EXPECT_THROW_MSG(TFileSource source(path), EInOutError,
+                     "Cannot open '" + path + "': Not a regular file");
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file was opened";
     // The watch itself works: an open is seen.

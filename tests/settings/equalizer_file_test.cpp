@@ -431,12 +431,7 @@ TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
     SCOPED_TRACE(c.name);
     TBandSettings settings = SettingsBeforeLoad(false);
     TMadeUpSource source(c.head, c.fill, c.size);
-    try {
-      LoadEqualizerFrom(settings, source);
-      ADD_FAILURE() << "loaded";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_THROW_MSG(LoadEqualizerFrom(settings, source), EConvertError, c.message);
     EXPECT_LE(source.BytesRead(), c.mostBytesRead);
     for (int band = 1; band <= 32; ++band) {
       EXPECT_EQ(StateOf(settings, band), band <= c.bandsApplied ? kFlat : kBefore) << band;
@@ -458,16 +453,7 @@ TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
     }
   } source(longGood, next);
   TBandSettings settings = SettingsBeforeLoad(false);
-  EXPECT_THROW(
-      {
-        try {
-          LoadEqualizerFrom(settings, source);
-        } catch (const EConvertError& e) {
-          EXPECT_EQ(e.Message(), Illegal("x"));
-          throw;
-        }
-      },
-      EConvertError);
+  EXPECT_THROW_MSG(LoadEqualizerFrom(settings, source), EConvertError, Illegal("x"));
   EXPECT_EQ(longGood.BytesRead(), converts.size() + restLength);
   EXPECT_EQ(StateOf(settings, 1), kFlat);
   EXPECT_EQ(StateOf(settings, 2), kBefore);

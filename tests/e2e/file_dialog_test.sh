@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The file dialog through the real window: a typed pattern filters and is never taken as a file
+# name, in the Save dialog and in the Load dialog alike, and neither the program nor its toolkit
+# leaves anything in the home or the desktop's folders after Save and Load.
+# shellcheck disable=SC2119 # the harness's helpers take optional arguments
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$(dirname "$0")/harness.sh"
+
+readonly TITLE="larkspur equalizer"
+readonly SAVE_X=780 LOAD_X=692 BUTTON_Y=391
+
+open_dialog() {
+  local wid="$1" x="$2" title="$3"
+  e2e_click_for_window "$wid" "$x" "$BUTTON_Y" "$title"
+}
+
+# The dialog still shows, after a moment in which it would have closed.
+expect_still_open() {
+  local title="$1" i
+  for ((i = 0; i < 10; i++)); do
+    [ -n "$(_e2e_find_window "$title")" ] || e2e_fail "the dialog '$title' closed on a pattern"
+    sleep 0.1
+  done
+}
+
+case_typed_pattern_filters() {
+  # button x | dialog title | pattern typed
+  local rows=("$SAVE_X|Save file as...|*.dat" "$LOAD_X|Open file...|*" "$SAVE_X|Save file as...|?.txt"
+    "$LOAD_X|Open file...|sub/*.dat")
+  local row x title pattern wid dialog before
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  mkdir "$PROGRAM_WORK/sub"
+  : >"$PROGRAM_WORK/sub/inner.dat"
+  before="$(e2e_files_in "$PROGRAM_WORK")"
+  for row in "${rows[@]}"; do
+    IFS="|" read -r x title pattern <<<"$row"
+    dialog="$(open_dialog "$wid" "$x" "$title")"
+    e2e_type_into_dialog "$dialog" "$pattern"
+    expect_still_open "$title"
+    # Nothing made and nothing read: no file, and no box about one that cannot be opened.
+    e2e_expect_eq "files after confirming '$pattern' in '$title'" "$before" \
+      "$(e2e_files_in "$PROGRAM_WORK")"
+    [ -z "$(_e2e_find_window "Critical Error")" ] || e2e_fail "a box after '$pattern'"
+    # The same dialog still takes a plain name afterwards.
+    if [ "$title" = "Save file as..." ]; then
+      e2e_choose_file "$dialog" "$title" "$PROGRAM_WORK/after-pattern.dat"
+      e2e_wait_file "$PROGRAM_WORK/after-pattern.dat"
+      rm "$PROGRAM_WORK/after-pattern.dat"
+    else
+      e2e_answer_box "$dialog" "$title" Escape
+    fi
+  done
+  e2e_close_window "$wid"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+  e2e_expect_eq "output on stdout and stderr" "" "$(cat "$PROGRAM_LOG")"
+}
+
+case_no_state_left_behind() {
+  local wid dialog run
+  # Twice: the second run must find nothing of the first, and leave nothing either.
+  for run in 1 2; do
+    e2e_start_program
+    wid="$(e2e_wait_window "$TITLE")"
+    dialog="$(open_dialog "$wid" "$SAVE_X" "Save file as...")"
+    e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/saved.dat"
+    e2e_wait_file "$PROGRAM_WORK/saved.dat"
+    dialog="$(open_dialog "$wid" "$LOAD_X" "Open file...")"
+    e2e_choose_file "$dialog" "Open file..." "$PROGRAM_WORK/saved.dat"
+    # A cancelled run as well, in another folder.
+    dialog="$(open_dialog "$wid" "$LOAD_X" "Open file...")"
+    e2e_type_into_dialog "$dialog" /tmp
+    e2e_answer_box "$dialog" "Open file..." Escape
+    e2e_close_window "$wid"
+    e2e_wait_exit
+    e2e_expect_eq "exit code (run $run)" 0 "$PROGRAM_STATUS"
+    # The home is where the toolkit and the desktop's folders (~/.config, ~/.local/share,
+    # ~/.cache, ~/.local/state) would keep anything; the harness gives every run an empty one.
+    e2e_expect_eq "files in the home (run $run)" "" "$(e2e_files_in "$PROGRAM_HOME")"
+    e2e_expect_eq "files in the working folder (run $run)" "saved.dat" \
+      "$(e2e_files_in "$PROGRAM_WORK")"
+    e2e_expect_eq "files in the runtime folder (run $run)" "" \
+      "$(e2e_files_in "$(dirname "$PROGRAM_HOME")/runtime")"
+  done
+}
+
+e2e_main "$@"
