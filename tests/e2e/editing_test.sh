@@ -7,16 +7,17 @@ source "$(dirname "$0")/harness.sh"
 
 readonly TITLE="larkspur equalizer"
 readonly NEUTRAL="1.000000000 1.000000000"
+readonly SAVE_X=780 BUTTON_Y=391
 
 factor() {
   LC_ALL=C awk -v p="$1" 'BEGIN { printf "%.9f", 10 ^ (p / 10) }'
 }
 
-# Saves under PATH through Ctrl+S and prints line N of the file.
+# Saves under PATH through the Save button and prints line N of the file.
 saved_line() {
   local wid="$1" path="$2" line="$3" dialog
   rm -f "$path"
-  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  dialog="$(e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as...")"
   e2e_choose_file "$dialog" "Save file as..." "$path"
   e2e_wait_file "$path"
   sed -n "${line}p" "$path" | tr -d '\r'
@@ -72,16 +73,17 @@ case_menu_key_and_right_button() {
   xdotool key --clearmodifiers Menu
   sleep 1
   xdotool key --clearmodifiers Return # "Set to 0 dB", highlighted
-  e2e_expect_eq "band 1 after the Menu key" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
-  e2e_keys "$wid" Up Up Up
-  # The right button on the left slider of band 1, below its thumb.
-  local x=$((4 + 8 + 10)) y
+  sleep 0.5
+  e2e_keys "$wid" Tab Up Up Up # band 2 at +3
+  # The right button on the left slider of band 2, below its thumb.
+  local x=$((4 + 32 + 10)) y
   y=$(($(e2e_client_size "$wid" | cut -dx -f2) - (232 - 180) - 24 - 20))
   xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
   sleep 1
   xdotool key --clearmodifiers Down Return # the first entry
-  e2e_expect_eq "band 1 after the right button" "$NEUTRAL" \
-    "$(saved_line "$wid" "$PROGRAM_WORK/b.dat" 1)"
+  sleep 0.5
+  e2e_expect_eq "band 1 after the Menu key" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
+  e2e_expect_eq "band 2 after the right button" "$NEUTRAL" "$(sed -n 2p "$PROGRAM_WORK/a.dat" | tr -d '\r')"
 }
 
 e2e_main "$@"
