@@ -1,9 +1,11 @@
 #include "components/control.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QWidget>
 #include <algorithm>
 
+#include "components/event_dispatch.h"
 #include "components/property_table.h"
 #include "components/system_fonts.h"
 
@@ -135,4 +137,19 @@ void TWinControl::AppendTabSequence(std::vector<QWidget*>& sequence) const {
       sequence.push_back(&control->Widget());
     }
   }
+}
+
+bool TControl::ContextPopup(QContextMenuEvent& event) {
+  if (!OnContextPopup)
+    return false;
+  event.accept();
+  QPoint screen = event.globalPos();
+  const bool fromKeyboard = event.reason() == QContextMenuEvent::Keyboard;
+  // The toolkit places a keyboard request at a point of its choosing; beside the control is
+  // where the user's eyes are.
+  if (fromKeyboard)
+    screen = widget_.mapToGlobal(QPoint(widget_.width(), 0));
+  const TContextPopupPlace place{screen.x(), screen.y(), fromKeyboard};
+  DispatchEvent([this, place](TObject* Sender) { OnContextPopup(Sender, place); }, this);
+  return true;
 }

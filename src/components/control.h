@@ -2,13 +2,24 @@
 
 #include <QString>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "components/component.h"
 
+class QContextMenuEvent;
 class QWidget;
 class TWinControl;
+
+// Where a context menu is asked for, in screen coordinates, and whether by the keyboard (the
+// Menu key, Shift+F10) rather than the right button.
+struct TContextPopupPlace {
+  int ScreenX = 0;
+  int ScreenY = 0;
+  bool FromKeyboard = false;
+};
+using TContextPopupEvent = std::function<void(TObject* Sender, const TContextPopupPlace& Place)>;
 
 // The system colours that a window description may name.
 enum TColor { clDlgWindow, clBtnFace, clWindow };
@@ -58,6 +69,10 @@ class TControl : public TComponent {
   QString Hint() const;
   void SetHint(const QString& hint);
 
+  // Raised, through the event dispatch, when the user asks for the control's context menu.
+  // Without a handler the toolkit's own menu, if any, shows.
+  TContextPopupEvent OnContextPopup;
+
   void SetName(std::string_view name) override;
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
   void Loaded() override;
@@ -69,6 +84,9 @@ class TControl : public TComponent {
 
   // Moves the widget to the stored place; does nothing while the description is read.
   virtual void ApplyBounds();
+
+  // Raises OnContextPopup for the toolkit's request; false when there is no handler.
+  bool ContextPopup(QContextMenuEvent& event);
 
  private:
   friend class TWinControl;
@@ -119,4 +137,9 @@ class TWidgetControl : public QtWidget, public Base {
       : QtWidget(std::forward<WidgetArguments>(widgetArguments)...,
                  AParent != nullptr ? &AParent->Widget() : nullptr),
         Base(AOwner, AParent, static_cast<QWidget&>(*this), defaultWidth, defaultHeight) {}
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (!this->ContextPopup(*event))
+      QtWidget::contextMenuEvent(event);
+  }
 };

@@ -1,11 +1,16 @@
 #include "components/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QShortcut>
@@ -68,7 +73,69 @@ constexpr TProperty<TForm> kFormProperties[] = {
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : TWidgetControl(AOwner, nullptr, 0, 0) {}
+TForm::TForm(TComponent* AOwner) : TWidgetControl(AOwner, nullptr, 0, 0) {
+  const auto* contextKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+  QObject::connect(contextKey, &QShortcut::activated, this, [this] { PopupFocusedContextMenu(); });
+}
+
+void TForm::PopupFocusedContextMenu() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || (focused != this && !isAncestorOf(focused)))
+    return;
+  const QPoint centre = focused->rect().center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
+  QApplication::sendEvent(focused, &request);
+}
+
+namespace {
+
+// The one local file, not a folder, that a drag carries; empty for anything else.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+    return {};
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile())
+    return {};
+  const QString path = url.toLocalFile();
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+}  // namespace
+
+void TForm::SetOnDropFile(TDropFileEvent event) {
+  onDropFile_ = std::move(event);
+  setAcceptDrops(static_cast<bool>(onDropFile_));
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (onDropFile_ && !DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (onDropFile_ && !DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TForm::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (!onDropFile_ || path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (onDropFile_)
+          DispatchEvent([this, path](TObject* Sender) { onDropFile_(Sender, path); }, this);
+      },
+      Qt::QueuedConnection);
+}
 
 TForm::~TForm() {
   // The components refer to this form through their owner; they go while it is whole.
@@ -98,8 +165,16 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::AddShortcut(TStandardKey key, TNotifyEvent event) {
-  const QKeySequence sequence(key == skSave ? QKeySequence::Save : QKeySequence::Open);
-  const auto* shortcut = new QShortcut(sequence, this);
+  static constexpr QKeySequence::StandardKey kMeanings[] = {QKeySequence::Save, QKeySequence::Open,
+                                                            QKeySequence::Undo, QKeySequence::Redo};
+  QList<QKeySequence> keys = key == skUndo || key == skRedo
+                                 ? QKeySequence::keyBindings(kMeanings[key])
+                                 : QList<QKeySequence>{QKeySequence(kMeanings[key])};
+  // Ctrl+Y redoes in most programs, whatever the desktop's own binding is.
+  if (key == skRedo && !keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+    keys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  auto* shortcut = new QShortcut(this);
+  shortcut->setKeys(keys);
   QObject::connect(shortcut, &QShortcut::activated, this,
                    [this, event = std::move(event)] { DispatchEvent(event, this); });
 }

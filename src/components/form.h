@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -43,10 +44,17 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
 
   // Keys that act the same in every desktop program, by their meaning; the desktop's own key
   // combination for each is used.
-  enum TStandardKey { skSave, skOpen };
+  enum TStandardKey { skSave, skOpen, skUndo, skRedo };
   // Raises the event, through the event dispatch, when the user presses the key while the
   // form is the active window.
   void AddShortcut(TStandardKey key, TNotifyEvent event);
+
+  // A file dropped onto the form from a file manager, by its full path. With a handler set the
+  // form takes drops of exactly one existing file that is not a folder; the cursor refuses
+  // anything else (several files, folders, text) and nothing is raised. The handler runs after
+  // the drop has ended, so that a message box it shows does not hold up the file manager.
+  using TDropFileEvent = std::function<void(TObject* Sender, const QString& FileName)>;
+  void SetOnDropFile(TDropFileEvent event);
 
   // The published methods and fields of the class (PublishedMethods, PublishedFields).
   TNotifyEvent MethodEvent(std::string_view name) override;
@@ -65,6 +73,9 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   bool event(QEvent* event) override;
   // Nothing can refuse the close; closing the main form ends the program (TApplication).
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CheckFieldsBound() const;
@@ -72,6 +83,10 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   void FitCaptionFonts();
   void PlaceFrame();
 
+  // Shift+F10 asks the focused control for its context menu, as the Menu key does.
+  void PopupFocusedContextMenu();
+
+  TDropFileEvent onDropFile_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   // Until the window manager has framed the window, the frame's height is unknown and the
   // frame's lower edge cannot be placed exactly.

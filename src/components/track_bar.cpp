@@ -16,6 +16,7 @@
 #include "components/event_dispatch.h"
 #include "components/focus_frame.h"
 #include "components/property_table.h"
+#include "components/value_bubble.h"
 
 namespace {
 
@@ -100,8 +101,49 @@ void TTrackBar::sliderChange(SliderChange change) {
   if (change != SliderValueChange)
     return;
   UpdateTexts();
-  if (userChanging_)
+  if (userChanging_) {
+    ShowBubble();
     DispatchEvent(OnChange, this);
+  }
+}
+
+TTrackBar::~TTrackBar() = default;
+
+void TTrackBar::SetShowValueWhileMoving(bool value) {
+  showValueWhileMoving_ = value;
+  if (!value)
+    HideBubble();
+}
+
+const TValueBubble* TTrackBar::ValueBubble() const {
+  return bubble_ != nullptr && bubble_->isVisible() ? bubble_.get() : nullptr;
+}
+
+void TTrackBar::SetDimmed(bool value) {
+  if (dimmed_ == value)
+    return;
+  dimmed_ = value;
+  update();
+}
+
+void TTrackBar::ShowBubble() {
+  if (!showValueWhileMoving_ || !isVisible())
+    return;
+  if (bubble_ == nullptr)
+    bubble_ = std::make_unique<TValueBubble>();
+  const QRect thumb = ThumbRect();
+  const QPoint edge = mapToGlobal(QPoint(width() + 2, thumb.center().y()));
+  bubble_->ShowAt(ValueText(), edge.x(), edge.y());
+  if (pressed_)
+    bubbleTimer_.stop();
+  else
+    bubbleTimer_.start(BubbleDelay, this);
+}
+
+void TTrackBar::HideBubble() {
+  bubbleTimer_.stop();
+  if (bubble_ != nullptr)
+    bubble_->hide();
 }
 
 void TTrackBar::SetValueFormat(TPositionText format) {
@@ -233,7 +275,9 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
   const QRect groove =
       place(thumbCentre - kGrooveWidth / 2, alongStart - 1, kGrooveWidth, alongLength + 2);
   painter.fillRect(groove, ink);
-  painter.fillRect(groove.adjusted(1, 1, -1, -1), colors.color(QPalette::Base));
+  // A muted band's groove is filled with the palette's shadow tone rather than the base colour.
+  painter.fillRect(groove.adjusted(1, 1, -1, -1),
+                   colors.color(dimmed_ ? QPalette::Mid : QPalette::Base));
 
   // A tick mark at every position, beside the thumb (on the right of a vertical slider).
   if (tickPosition() != QSlider::NoTicks && tickInterval() > 0) {
@@ -263,7 +307,9 @@ void TTrackBar::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || press_ != TPress::None || maximum() == minimum())
     return;
+  pressed_ = true;
   setFocus(Qt::MouseFocusReason);
+  ShowBubble();
   pressPoint_ = pointer_ = event->position().toPoint();
   pointerMoved_ = false;
   const int direction = DirectionToward(pressPoint_);
@@ -307,9 +353,14 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
   } else if (clicked) {
     UserMoveBy(clickDirection_ * pageStep());
   }
+  FinishPress();
 }
 
 void TTrackBar::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == bubbleTimer_.timerId()) {
+    HideBubble();
+    return;
+  }
   if (event->timerId() != holdTimer_.timerId()) {
     QSlider::timerEvent(event);
     return;
@@ -323,9 +374,20 @@ void TTrackBar::EndPress() {
   holdTimer_.stop();
 }
 
+void TTrackBar::FinishPress() {
+  if (!pressed_)
+    return;
+  pressed_ = false;
+  if (ValueBubble() != nullptr)
+    bubbleTimer_.start(BubbleDelay, this);
+  DispatchEvent(OnEndPress, this);
+}
+
 void TTrackBar::hideEvent(QHideEvent* event) {
   // A hidden slider receives no release; a press must not outlive it.
   EndPress();
+  FinishPress();
+  HideBubble();
   QSlider::hideEvent(event);
 }
 
@@ -333,6 +395,7 @@ void TTrackBar::focusOutEvent(QFocusEvent* event) {
   // Every press takes the focus, so losing it ends the press: another window, such as a message
   // box raised by a handler, has come up and will take the release.
   EndPress();
+  FinishPress();
   QSlider::focusOutEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QSlider>
 #include <functional>
+#include <memory>
 
 #include "components/control.h"
 
@@ -38,6 +39,8 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // The slider is drawn from the palette's roles only: a plain groove (no part of it filled, as
 // there is no selection range), a tick mark at every position and the thumb, all edged in the
 // text colour, and a focus rectangle (FocusFrameColor) while it has the keyboard focus.
+class TValueBubble;
+
 class TTrackBar : public TWidgetControl<QSlider> {
   Q_OBJECT
 
@@ -48,8 +51,15 @@ class TTrackBar : public TWidgetControl<QSlider> {
   static constexpr int HoldInterval = 400;  // milliseconds
 
   TTrackBar(TComponent* AOwner, TWinControl* AParent);
+  ~TTrackBar() override;
 
   TNotifyEvent OnChange;
+  // Raised when a press of the primary button on the slider ends (released, or cut short when
+  // the slider loses the focus or hides), after the OnChange events that the press caused.
+  TNotifyEvent OnEndPress;
+  // True from a press of the primary button until OnEndPress: the changes meanwhile belong to
+  // one movement (a drag, a click or a hold on the track).
+  bool Pressed() const { return pressed_; }
 
   int Position() const { return value(); }
   // Clamped to Min..Max; setting the position it already has raises nothing.
@@ -84,6 +94,18 @@ class TTrackBar : public TWidgetControl<QSlider> {
   // Formats the hint and the description anew, for formats that read more than the position
   // (such as whether the band is muted); a position change does so by itself.
   void UpdateTexts();
+
+  // While the user moves the slider (drag, hold, keys, wheel), its value text is shown beside the
+  // thumb and follows it; it hides BubbleDelay after the last change or the release. Changes by
+  // the program do not show it. Off until set.
+  static constexpr int BubbleDelay = 1000;  // milliseconds
+  void SetShowValueWhileMoving(bool value);
+  // The shown value text, or nullptr while none is shown.
+  const TValueBubble* ValueBubble() const;
+
+  // A dimmed groove, for a slider whose value is out of use (a muted band).
+  bool Dimmed() const { return dimmed_; }
+  void SetDimmed(bool value);
 
   // The thumb's place within the slider, in the toolkit's coordinates.
   QRect ThumbRect() const;
@@ -121,7 +143,12 @@ class TTrackBar : public TWidgetControl<QSlider> {
   // The position whose thumb starts at `pixel` along the axis.
   int PositionAtThumbStart(int pixel) const;
   void EndPress();
+  // Ends the movement that a press began and raises OnEndPress.
+  void FinishPress();
   void UpdateHint();
+  // Shows the value beside the thumb, and hides it BubbleDelay later unless a press lasts.
+  void ShowBubble();
+  void HideBubble();
   void UpdateDescription();
   // The centre of the thumb along the axis when the slider stands at `position`.
   int CentreAt(int position) const;
@@ -138,6 +165,11 @@ class TTrackBar : public TWidgetControl<QSlider> {
   int clickDirection_ = 0;
   bool pointerMoved_ = false;
   bool holdStepped_ = false;
+  bool pressed_ = false;
   int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
   QBasicTimer holdTimer_;
+  bool showValueWhileMoving_ = false;
+  std::unique_ptr<TValueBubble> bubble_;
+  QBasicTimer bubbleTimer_;
+  bool dimmed_ = false;
 };

@@ -72,3 +72,18 @@ void TBandSettings::Reset() {
     SetMuted(chRight, band, false);
   }
 }
+
+TBandValue TBandSettings::GetValue(TChannel channel, int band) const {
+  const Band& source = At(channel, band);
+  return {source.position, source.muted};
+}
+
+void TBandSettings::Restore(TChannel channel, int band, TBandValue value) {
+  Band& target = At(channel, band);
+  const Band restored{std::clamp(value.Position, MinPosition, MaxPosition), value.Muted};
+  if (target.position == restored.position && target.muted == restored.muted) {
+    return;
+  }
+  target = restored;
+  Report(channel, band);
+}

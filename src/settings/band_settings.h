@@ -5,6 +5,13 @@
 
 enum TChannel { chLeft, chRight };
 
+// Both values of one channel and band.
+struct TBandValue {
+  int Position = 0;
+  bool Muted = false;
+  bool operator==(const TBandValue&) const = default;
+};
+
 // The equalizer's state: a position (-12..+12) and a mute flag for each of the 32 bands of
 // both channels, and the lock that couples the two channels of a band. The window only shows
 // these values; every change goes through here and is reported back through OnBandChanged.
@@ -20,6 +27,7 @@ class TBandSettings {
   int GetPosition(TChannel channel, int band) const;
   bool GetMuted(TChannel channel, int band) const;
   bool GetLocked() const { return locked_; }
+  TBandValue GetValue(TChannel channel, int band) const;
 
   // Clamps to -12..+12; with the lock on, a real change is carried over to the other channel.
   void SetPosition(TChannel channel, int band, int position);
@@ -31,6 +39,9 @@ class TBandSettings {
   void SetLocked(bool locked) { locked_ = locked; }
   // Every position to 0 and every mute flag off, band by band; the lock stays as it is.
   void Reset();
+  // Puts back a value exactly as it was, for undo and redo: the position is clamped, nothing
+  // couples whatever the lock says, and one report follows if either value changed.
+  void Restore(TChannel channel, int band, TBandValue value);
 
  private:
   struct Band {

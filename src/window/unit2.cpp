@@ -27,6 +27,12 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   // Keys that users of every desktop program expect; they act as clicks on the buttons.
   AddShortcut(skSave, [this](TObject*) { BSave->Click(); });
   AddShortcut(skOpen, [this](TObject*) { BLoad->Click(); });
+  AddShortcut(skUndo, [this](TObject*) { Undo(); });
+  AddShortcut(skRedo, [this](TObject*) { Redo(); });
+  SetOnDropFile([this](TObject*, const QString& fileName) {
+    SystemOpenDialog1->SetFileName(fileName);
+    LoadFile();
+  });
 }
 
 TForm1::~TForm1() {
@@ -93,7 +99,10 @@ void TForm1::Loaded() {
     return;  // InitForm reports the missing component
   // The lock box has no handler; its state is the lock flag and nothing else happens.
   BandSettings.SetLocked(CBLock->Checked());
-  CBLock->OnStateChange = [this](TObject*) { BandSettings.SetLocked(CBLock->Checked()); };
+  CBLock->OnStateChange = [this](TObject*) {
+    BandSettings.SetLocked(CBLock->Checked());
+    Editing.Commit();  // not part of the history, but it ends a run of key steps
+  };
 }
 
 void TForm1::ShowBand(TChannel channel, int band) {
@@ -105,6 +114,7 @@ void TForm1::ShowBand(TChannel channel, int band) {
   // The slider reports this back through eqOnChange, which finds the settings already equal.
   slider->SetPosition(BandSettings.GetPosition(channel, band));
   box->SetChecked(BandSettings.GetMuted(channel, band));
+  slider->SetDimmed(BandSettings.GetMuted(channel, band));
   slider->UpdateTexts();  // they tell whether the band is muted
 }
 
@@ -118,6 +128,7 @@ void TForm1::muteOnClick(TObject* Sender) {
   if (band == 0)
     return;
   const TCheckBox* box = (channel == chLeft ? muteL : muteR)[band - 1];
+  const TBandEditing::TAction action(Editing);
   BandSettings.MuteClicked(channel, band, box->Checked());
 }
 
@@ -127,7 +138,18 @@ void TForm1::eqOnChange(TObject* Sender) {
   if (band == 0)
     return;
   const TTrackBar* slider = (channel == chLeft ? eqL : eqR)[band - 1];
-  BandSettings.SetPosition(channel, band, slider->Position());
+  if (Editing.InAction()) {
+    // Set by the program while following the settings, or part of an action under way.
+    BandSettings.SetPosition(channel, band, slider->Position());
+  } else if (slider->Pressed()) {
+    // A drag or a hold is one step, made when the press ends (OnEndPress).
+    const TBandEditing::THold hold(Editing);
+    BandSettings.SetPosition(channel, band, slider->Position());
+  } else {
+    // A key, the wheel or assistive technology: steps of one slider in a row are one step.
+    const TBandEditing::TAction action(Editing, slider);
+    BandSettings.SetPosition(channel, band, slider->Position());
+  }
 }
 
 void TForm1::Form1OnCreate(TObject* /*Sender*/) {
@@ -140,11 +162,20 @@ void TForm1::Form1OnCreate(TObject* /*Sender*/) {
   // Replaces whatever the description bound to these events.
   const TNotifyEvent eqChanged = [this](TObject* Sender) { eqOnChange(Sender); };
   const TNotifyEvent muteClicked = [this](TObject* Sender) { muteOnClick(Sender); };
+  const TNotifyEvent pressEnded = [this](TObject*) { Editing.Commit(); };
+  const TContextPopupEvent contextPopup = [this](TObject* Sender, const TContextPopupPlace& place) {
+    BandContextPopup(Sender, place);
+  };
   for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-    eqL[band - 1]->OnChange = eqChanged;
-    eqR[band - 1]->OnChange = eqChanged;
-    muteL[band - 1]->OnClick = muteClicked;
-    muteR[band - 1]->OnClick = muteClicked;
+    for (TTrackBar* slider : {eqL[band - 1], eqR[band - 1]}) {
+      slider->OnChange = eqChanged;
+      slider->OnEndPress = pressEnded;
+      slider->OnContextPopup = contextPopup;
+    }
+    for (TCheckBox* box : {muteL[band - 1], muteR[band - 1]}) {
+      box->OnClick = muteClicked;
+      box->OnContextPopup = contextPopup;
+    }
   }
 
   BResetOnClick(nullptr);
@@ -173,6 +204,7 @@ void TForm1::DescribeBandControls() {
       TTrackBar* slider = (left ? eqL : eqR)[band - 1];
       slider->SetAccessibleName(sliderName);
       slider->SetValueFormat(&DecibelText);
+      slider->SetShowValueWhileMoving(true);
       // What a screen reader says of the slider beside its name and role, after every change:
       // its value with the unit, and whether the band is muted.
       const auto state = [this, channel, band](int position) {
@@ -189,6 +221,7 @@ void TForm1::DescribeBandControls() {
 }
 
 void TForm1::BResetOnClick(TObject* /*Sender*/) {
+  const TBandEditing::TAction action(Editing);
   BandSettings.Reset();
 }
 
@@ -209,9 +242,68 @@ void TForm1::BLoadOnClick(TObject* /*Sender*/) {
   SystemOpenDialog1->SetTitle(QStringLiteral("Open file..."));
   if (!SystemOpenDialog1->Execute())
     return;
+  LoadFile();
+}
+
+// The bands that a load applied before stopping at a bad number are one step too, which undo
+// takes back.
+void TForm1::LoadFile() {
+  const TBandEditing::TAction action(Editing);
   try {
     LoadEqualizerFile(BandSettings, SystemOpenDialog1->LocalFileName());
   } catch (const EInOutError& error) {
     ShowFileError(error);
   }
+}
+
+namespace {
+
+// Gives the other channel of a band the position and mute flag of this one.
+void CopyBand(TBandSettings& settings, TChannel from, int band) {
+  const TChannel to = OtherChannel(from);
+  settings.SetMuted(to, band, settings.GetMuted(from, band));
+  settings.SetPosition(to, band, settings.GetPosition(from, band));
+}
+
+}  // namespace
+
+void TForm1::BandContextPopup(TObject* Sender, const TContextPopupPlace& place) {
+  TChannel channel = chLeft;
+  int band = FindBand(eqL, eqR, Sender, channel);
+  if (band == 0)
+    band = FindBand(muteL, muteR, Sender, channel);
+  if (band == 0)
+    return;
+  // Every entry is one step of the history, and acts through the settings like the controls.
+  const auto entry = [this](auto change) {
+    return [this, change](TObject*) {
+      const TBandEditing::TAction action(Editing);
+      change(BandSettings);
+    };
+  };
+  const QString bandNumber = QString::number(band);
+  BandMenu.Clear();
+  BandMenu.Add(QStringLiteral("Set to 0 dB"), entry([channel, band](TBandSettings& settings) {
+                 settings.SetPosition(channel, band, 0);
+               }));
+  BandMenu.Add(QStringLiteral("Reset band ") + bandNumber, entry([band](TBandSettings& settings) {
+                 settings.SetPosition(chLeft, band, 0);
+                 settings.SetPosition(chRight, band, 0);
+                 settings.SetMuted(chLeft, band, false);
+                 settings.SetMuted(chRight, band, false);
+               }));
+  BandMenu.Add(
+      channel == chLeft ? QStringLiteral("Copy to right channel")
+                        : QStringLiteral("Copy to left channel"),
+      entry([channel, band](TBandSettings& settings) { CopyBand(settings, channel, band); }));
+  BandMenu.AddSeparator();
+  for (const TChannel from : {chLeft, chRight}) {
+    BandMenu.Add(from == chLeft ? QStringLiteral("Copy left channel to right")
+                                : QStringLiteral("Copy right channel to left"),
+                 entry([from](TBandSettings& settings) {
+                   for (int b = 1; b <= TBandSettings::BandCount; ++b)
+                     CopyBand(settings, from, b);
+                 }));
+  }
+  BandMenu.Popup(place);
 }

@@ -9,9 +9,11 @@
 #include "components/form.h"
 #include "components/group_box.h"
 #include "components/label.h"
+#include "components/popup_menu.h"
 #include "components/system_open_dialog.h"
 #include "components/track_bar.h"
 #include "settings/band_settings.h"
+#include "window/band_editing.h"
 
 class EInOutError;
 
@@ -50,6 +52,20 @@ class TForm1 : public TForm {
 
   // The band settings that the controls show; every change goes through here.
   TBandSettings BandSettings;
+  // The history of the user's changes to BandSettings, for undo and redo.
+  TBandEditing Editing{BandSettings};
+  // The context menu of the sliders and mute boxes, filled for the control it is asked for.
+  TPopupMenu BandMenu{nullptr};
+
+  void Undo() {
+    Editing.Undo();
+  }
+  void Redo() {
+    Editing.Redo();
+  }
+  // Loads a file into the settings, as one step of the history; the dialog or the drop that
+  // named it has already set the dialog's FileName.
+  void LoadFile();
 
   void Loaded() override;
 
@@ -66,6 +82,8 @@ class TForm1 : public TForm {
   // sliders their value text in decibels, a description with the value and the mute state, and a
   // hint with band, value and mute state.
   void DescribeBandControls();
+  // Fills the context menu for a slider or a mute box and shows it.
+  void BandContextPopup(TObject* Sender, const TContextPopupPlace& place);
   // Sets the slider and the mute box of a channel and band to what the settings hold.
   void ShowBand(TChannel channel, int band);
   // A file that cannot be written or read is reported, and the window goes on as it was.

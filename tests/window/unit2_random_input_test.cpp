@@ -1,13 +1,18 @@
 // 100,000 user actions picked at random, with a fixed seed so that a failure can be replayed:
 // thumb drags, keys, clicks and double clicks on the track, wheel notches, mute clicks, lock
-// clicks and Reset, all through the toolkit's input events. After each one every control must
-// show exactly what the band settings hold, and every position must lie within -12..+12.
+// clicks, Reset, undo and redo, all through the toolkit's input events. After each one every
+// control must show exactly what the band settings hold, every position must lie within
+// -12..+12, and the history must lead back to the start: every undo and redo lands exactly on
+// the state recorded for its step.
 
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <random>
+#include <vector>
+
+#include "settings/band_changes.h"
 
 #include "support/track_bar_input.h"
 #include "window/unit2.h"
@@ -21,9 +26,24 @@ class TRandomUser {
  public:
   explicit TRandomUser(TForm1& form) : form_(form), random_(kSeed) {}
 
+  // What the last action may do to the history besides adding a step.
+  enum TKind { kOther, kStep, kUndo, kRedo };
+  TKind LastKind() const { return kind_; }
+
   // Does one action and describes it, for the failure message.
   QString Act() {
-    const int kind = Pick(0, 99);
+    const int kind = Pick(0, 107);
+    kind_ = (kind >= 25 && kind < 50) || (kind >= 65 && kind < 70) ? kStep : kOther;
+    if (kind >= 105) {
+      kind_ = kRedo;
+      form_.Redo();
+      return QStringLiteral("redo");
+    }
+    if (kind >= 100) {
+      kind_ = kUndo;
+      form_.Undo();
+      return QStringLiteral("undo");
+    }
     if (kind < 25)
       return Drag();
     if (kind < 50)
@@ -117,7 +137,19 @@ class TRandomUser {
 
   TForm1& form_;
   std::mt19937 random_;
+  TKind kind_ = kOther;
 };
+
+// The bands in little room, for a record of every step of a long history.
+std::vector<signed char> Packed(const TBandSettings& settings) {
+  std::vector<signed char> packed;
+  packed.reserve(2 * TBandSettings::BandCount);
+  for (const auto& channel : CurrentState(settings)) {
+    for (const TBandValue& value : channel)
+      packed.push_back(static_cast<signed char>(value.Position * 2 + (value.Muted ? 1 : 0)));
+  }
+  return packed;
+}
 
 // The first control that differs from the band settings or lies outside the range; empty if
 // there is none.
@@ -157,17 +189,54 @@ class Unit2RandomInputTest : public QObject {
       ++reports;
       show(channel, band);
     };
+    // The state after each step of the history, entry 0 the start.
+    std::vector<std::vector<signed char>> recorded{Packed(form.BandSettings)};
+    const TUndoHistory& history = form.Editing.History();
     int actionsThatChangedSomething = 0;
     for (int action = 1; action <= kActions; ++action) {
       const int before = reports;
+      const int stepBefore = history.Index();
       const QString what = user.Act();
       actionsThatChangedSomething += reports != before;
-      const QString mismatch = Mismatch(form);
+      QString mismatch = Mismatch(form);
+      const int step = history.Index();
+      const auto now = Packed(form.BandSettings);
+      if (mismatch.isEmpty()) {
+        if (step > stepBefore && user.LastKind() != TRandomUser::kRedo) {
+          // New steps; a click followed by a double click makes two, whose state in between
+          // is learnt when an undo first lands on it.
+          recorded.resize(static_cast<std::size_t>(stepBefore) + 1);
+          recorded.resize(static_cast<std::size_t>(step));
+          recorded.push_back(now);
+        } else if (step == stepBefore && user.LastKind() == TRandomUser::kStep && step > 0 &&
+                   recorded[static_cast<std::size_t>(step)] != now) {
+          recorded[static_cast<std::size_t>(step)] = now;  // merged into the step before
+        } else if (step == stepBefore - 1 && user.LastKind() == TRandomUser::kStep) {
+          recorded.resize(static_cast<std::size_t>(step) + 1);  // merged back to nothing
+        }
+        if (step >= 0 && static_cast<std::size_t>(step) < recorded.size() &&
+            recorded[static_cast<std::size_t>(step)].empty())
+          recorded[static_cast<std::size_t>(step)] = now;
+        if (step < 0 || static_cast<std::size_t>(step) >= recorded.size())
+          mismatch = QStringLiteral("history at step %1 of %2").arg(step).arg(recorded.size());
+        else if (recorded[static_cast<std::size_t>(step)] != now)
+          mismatch = QStringLiteral("state differs from step %1 of the history").arg(step);
+      }
       if (!mismatch.isEmpty()) {
         QFAIL(
             qPrintable(QStringLiteral("after action %1 (%2): %3").arg(action).arg(what, mismatch)));
       }
     }
+    // And literally: undoing everything returns to the start, redoing everything to the end.
+    QVERIFY2(recorded.size() > kActions / 10, qPrintable(QString::number(recorded.size())));
+    while (history.CanUndo())
+      form.Undo();
+    QVERIFY(Packed(form.BandSettings) == recorded.front());
+    while (history.CanRedo())
+      form.Redo();
+    QVERIFY(Packed(form.BandSettings) == recorded.back());
+    QVERIFY(history.Index() + 1 == static_cast<int>(recorded.size()));
+    QCOMPARE(Mismatch(form), QString());
     QVERIFY2(actionsThatChangedSomething > kActions / 2,
              qPrintable(QString::number(actionsThatChangedSomething)));
   }

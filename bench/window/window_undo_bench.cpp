@@ -1,0 +1,123 @@
+// Undo and redo of the main window's history: 1,000 steps, each a load of a 32-band file with
+// the lock on that changes every position and mute flag (the largest step there is), undone one
+// after the other and then redone, the controls following each one. Target: a step well within
+// a frame, 16 ms; target_over_time is 16 ms divided by the time of a step (above 1 is faster).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "settings/equalizer_file.h"
+#include "window/unit2.h"
+
+namespace {
+
+constexpr double kTargetSeconds = 16e-3;
+constexpr int kSteps = 1000;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary directory");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out)
+    throw std::runtime_error("cannot write " + path);
+}
+
+// Every band muted at 0 dB in one file, unmuted at a position of its own in the other.
+std::string FileText(bool muted) {
+  TBandSettings settings;
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    const int position = band % 12 + 1;
+    settings.SetPosition(chLeft, band, muted ? 0 : (band % 2 == 0 ? position : -position));
+    settings.SetMuted(chLeft, band, muted);
+    settings.SetMuted(chRight, band, muted);
+  }
+  return EqualizerFileText(settings);
+}
+
+struct THistoryFixture {
+  THistoryFixture() {
+    WriteText(files[0], FileText(true));
+    WriteText(files[1], FileText(false));
+    form.InitForm();
+    form.show();
+    QApplication::processEvents();
+    for (int step = 0; step < kSteps; ++step) {
+      form.SystemOpenDialog1->SetFileName(QString::fromStdString(files[step % 2]));
+      form.LoadFile();
+    }
+    if (form.Editing.History().Count() != kSteps)
+      throw std::runtime_error("the loads did not make one step each");
+  }
+
+  ScratchDir dir;
+  const std::string files[2] = {dir.File("muted.dat"), dir.File("positions.dat")};
+  TForm1 form{nullptr};
+  bool undoing = true;
+};
+
+// Times one undo, or one redo once everything is undone, and so on back and forth.
+void BM_UndoRedoLoadStep(benchmark::State& state) {
+  THistoryFixture f;
+  const TUndoHistory& history = f.form.Editing.History();
+  double total = 0;
+  for (auto _ : state) {
+    if (f.undoing ? !history.CanUndo() : !history.CanRedo())
+      f.undoing = !f.undoing;
+    const auto start = std::chrono::steady_clock::now();
+    if (f.undoing)
+      f.form.Undo();
+    else
+      f.form.Redo();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    total += took.count();
+    QApplication::processEvents();  // the drawing that follows is the loop's, left out
+  }
+  state.counters["target_over_time"] =
+      kTargetSeconds / (total / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_UndoRedoLoadStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(2 * kSteps)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Measured without a display: the program's own work, not the X server's.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication toolkit(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Undo and redo with the real keys, the band menu opened with Shift+F10 and run with Enter, and a
+# drag undone as one step, all seen in the file that Save writes.
+# shellcheck disable=SC2119 # the harness's helpers take optional arguments
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$(dirname "$0")/harness.sh"
+
+readonly TITLE="larkspur equalizer"
+readonly NEUTRAL="1.000000000 1.000000000"
+readonly SAVE_X=780 BUTTON_Y=391
+
+factor() {
+  LC_ALL=C awk -v p="$1" 'BEGIN { printf "%.9f", 10 ^ (p / 10) }'
+}
+
+# Saves under PATH through the Save button and prints line N of the file.
+saved_line() {
+  local wid="$1" path="$2" line="$3" dialog
+  rm -f "$path"
+  dialog="$(e2e_click_for_window "$wid" "$SAVE_X" "$BUTTON_Y" "Save file as...")"
+  e2e_choose_file "$dialog" "Save file as..." "$path"
+  e2e_wait_file "$path"
+  sed -n "${line}p" "$path" | tr -d '\r'
+}
+
+# The focus starts on the left slider of band 1.
+case_keys_menu_and_undo() {
+  e2e_start_program
+  local wid
+  wid="$(e2e_wait_window "$TITLE")"
+  e2e_keys "$wid" Up Up Prior # +7, one step
+  # The menu takes the keyboard once it shows; its first entry, "Set to 0 dB", is highlighted.
+  xdotool key --clearmodifiers shift+F10
+  sleep 1
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+  e2e_keys "$wid" Up                     # +1, a new step
+  e2e_keys "$wid" ctrl+z ctrl+z          # back to 0, then to +7
+  e2e_keys "$wid" ctrl+shift+z ctrl+y    # 0 again, then +1
+  e2e_expect_eq "band 1 after menu, undo and redo" "$(factor 1) $(factor 1)" \
+    "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
+}
+
+# A drag from press to release is one step.
+case_drag_is_one_step() {
+  e2e_start_program
+  local wid line
+  wid="$(e2e_wait_window "$TITLE")"
+  # The left slider of band 2 (21 x 120 pixels, 24 above the foot of the left group, whose foot
+  # is 232 - 180 above the window's): press on its thumb, in the middle at the start, move up.
+  local x=$((4 + 32 + 10)) y
+  y=$(($(e2e_client_size "$wid" | cut -dx -f2) - (232 - 180) - 24 - 60))
+  e2e_activate "$wid"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" mousedown 1
+  local i
+  for ((i = 1; i <= 30; i += 3)); do
+    xdotool mousemove --window "$wid" --sync "$x" $((y - i))
+  done
+  xdotool mouseup 1
+  line="$(saved_line "$wid" "$PROGRAM_WORK/drag.dat" 2)"
+  [ "$line" != "$NEUTRAL" ] || e2e_fail "the drag did not move band 2"
+  [ "${line% *}" = "${line#* }" ] || e2e_fail "the lock did not carry the drag over: $line"
+  e2e_keys "$wid" ctrl+z
+  e2e_expect_eq "band 2 after one undo" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/undone.dat" 2)"
+}
+
+# The Menu key and the right button open the same menu; Enter runs the highlighted entry.
+case_menu_key_and_right_button() {
+  e2e_start_program
+  local wid
+  wid="$(e2e_wait_window "$TITLE")"
+  e2e_keys "$wid" Up Up # band 1 at +2 on both channels
+  xdotool key --clearmodifiers Menu
+  sleep 1
+  xdotool key --clearmodifiers Return # "Set to 0 dB", highlighted
+  sleep 0.5
+  e2e_keys "$wid" Tab Up Up Up # band 2 at +3
+  # The right button on the left slider of band 2, below its thumb.
+  local x=$((4 + 32 + 10)) y
+  y=$(($(e2e_client_size "$wid" | cut -dx -f2) - (232 - 180) - 24 - 20))
+  xdotool mousemove --window "$wid" --sync "$x" "$y" click 3
+  sleep 1
+  xdotool key --clearmodifiers Down Return # the first entry
+  sleep 0.5
+  e2e_expect_eq "band 1 after the Menu key" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
+  e2e_expect_eq "band 2 after the right button" "$NEUTRAL" "$(sed -n 2p "$PROGRAM_WORK/a.dat" | tr -d '\r')"
+}
+
+e2e_main "$@"
