@@ -16,38 +16,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "scratch_files.h"
 #include "settings/equalizer_file.h"
 #include "window/unit2.h"
 
 namespace {
 
 constexpr double kTargetSeconds = 1e-3;
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a temporary directory");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out)
-    throw std::runtime_error("cannot write " + path);
-}
 
 // Every band muted in one file; in the other, unmuted at +-1..12, the same on both channels.
 std::string MutedFile() {

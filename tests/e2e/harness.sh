@@ -290,33 +290,31 @@ e2e_click() {
 # shows. A click on the window while the dialog it opened is up is dropped by the toolkit, so a
 # repeat never opens a second one.
 e2e_click_for_window() {
-  local wid="$1" x="$2" y="$3" title="$4" found="" attempt i
-  for ((attempt = 0; attempt < 5; attempt++)); do
-    e2e_click "$wid" "$x" "$y"
-    for ((i = 0; i < 30; i++)); do
-      found="$(_e2e_find_window "$title")"
-      [ -n "$found" ] && break 2
-      sleep 0.1
-    done
-  done
-  [ -n "$found" ] || e2e_fail "no window '$title' after clicking; windows: $(_e2e_window_titles)"
-  echo "$found"
+  local wid="$1" x="$2" y="$3" title="$4"
+  _e2e_repeat_until_window "$title" "clicking" e2e_click "$wid" "$x" "$y"
 }
 
 # Keys that should open a window (a shortcut that runs a dialog), repeated like the click above
 # until the window shows. While the dialog is up, the window under it takes no keys.
 e2e_keys_for_window() {
-  local wid="$1" title="$2" found="" attempt i
+  local wid="$1" title="$2"
+  shift 2
+  _e2e_repeat_until_window "$title" "pressing $*" e2e_keys "$wid" "$@"
+}
+
+# Runs ACTION... until a window TITLE shows, at most five times; prints the window's id.
+_e2e_repeat_until_window() {
+  local title="$1" what="$2" found="" attempt i
   shift 2
   for ((attempt = 0; attempt < 5; attempt++)); do
-    e2e_keys "$wid" "$@"
+    "$@"
     for ((i = 0; i < 30; i++)); do
       found="$(_e2e_find_window "$title")"
       [ -n "$found" ] && break 2
       sleep 0.1
     done
   done
-  [ -n "$found" ] || e2e_fail "no window '$title' after pressing $*; windows: $(_e2e_window_titles)"
+  [ -n "$found" ] || e2e_fail "no window '$title' after $what; windows: $(_e2e_window_titles)"
   echo "$found"
 }
 
