@@ -52,6 +52,17 @@ void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const
     // program ends like at any other end, with exit code 0.
     EndWithReason(FirstLine(message), true);
   }
+  if (type == QtWarningMsg && toolkitEndGuarded.load() &&
+      message.startsWith(QLatin1String("The X11 connection broke"))) {
+    // The display is gone and the toolkit ends the process right after this warning, through a
+    // path that may first print lines of its own (the X library's "XIO: fatal IO error ...").
+    // Ending here keeps the end to the one line that says why.
+    {
+      const std::lock_guard lock(reasonMutex);
+      latestReason = FirstLine(message);
+    }
+    EndWithReason(std::string(), false);
+  }
   const bool aboutThePlatform =
       context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
   if (type == QtWarningMsg || type == QtCriticalMsg) {

@@ -1,8 +1,11 @@
-// The program's first step: floating-point arithmetic that never stops the program.
+// The program's first steps: floating-point arithmetic that never stops the program, and one
+// line on standard error when the toolkit ends the process because its display went away.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QtGlobal>
 
 #include <cfenv>
 #include <clocale>
@@ -13,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/startup.h"
 
@@ -71,4 +75,75 @@ TEST(SetUpFloatingPoint, UndoesTrapsRoundingAndFlagsLeftBySomeoneElse) {
               if (std::nearbyint(2.5) != 2.0)
                 _exit(4);
             }));
+}
+
+namespace {
+
+// Runs `body` in a child process and returns its exit code and what it wrote on standard error.
+std::pair<int, std::string> EndOfChild(void (*body)()) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0)
+    return {-1, {}};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    body();
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string written;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    written.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+// What the X library does after the toolkit's warning when its connection breaks in the middle
+// of one of its calls: print its own lines, then exit(1).
+[[noreturn]] void XLibraryEnd() {
+  const char lines[] =
+      "XIO:  fatal IO error 2 (No such file or directory) on X server \":1\"\n"
+      "      after 382 requests (367 known processed) with 0 events remaining.\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, lines, sizeof lines - 1);
+  std::exit(1);
+}
+
+}  // namespace
+
+TEST(TToolkitEndGuard, ALostDisplayEndsWithOneLineThatSaysWhy) {
+  // Both ways the toolkit notices the broken connection: its event reader, and the X library's
+  // error handler, which would print lines of its own if the program let it go on.
+  auto [readerCode, readerLines] = EndOfChild([] {
+    QuietToolkitMessages("/usr/bin/larkspur-eq");
+    TToolkitEndGuard guard;
+    qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+    std::exit(1);
+  });
+  EXPECT_EQ(0, readerCode);
+  EXPECT_EQ("larkspur-eq: The X11 connection broke (error 1). Did the X11 server die?\n",
+            readerLines);
+
+  auto [xlibCode, xlibLines] = EndOfChild([] {
+    QuietToolkitMessages("/usr/bin/larkspur-eq");
+    TToolkitEndGuard guard;
+    qWarning("The X11 connection broke: I/O error (code 1)");
+    XLibraryEnd();
+  });
+  EXPECT_EQ(0, xlibCode);
+  EXPECT_EQ("larkspur-eq: The X11 connection broke: I/O error (code 1)\n", xlibLines);
+
+  // Other warnings only keep their text for later; the program goes on.
+  auto [goesOnCode, goesOnLines] = EndOfChild([] {
+    QuietToolkitMessages("/usr/bin/larkspur-eq");
+    TToolkitEndGuard guard;
+    qWarning("QFont::setPointSize: Point size <= 0 (0), must be greater than 0");
+    _exit(7);
+  });
+  EXPECT_EQ(7, goesOnCode);
+  EXPECT_EQ("", goesOnLines);
 }
