@@ -16,11 +16,13 @@
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "components/event_dispatch.h"
 #include "components/form_reader.h"
 #include "components/label.h"
 #include "components/png_picture.h"
+#include "components/prepared_picture.h"
 #include "components/property_table.h"
 #include "components/system_fonts.h"
 #include "runtime/exceptions.h"
@@ -31,7 +33,9 @@ namespace {
 // through every image plugin; anything else, or a PNG that this fails on, goes to the toolkit's
 // readers, which report nothing either if they cannot read it.
 void AddIconPicture(QIcon& icon, const QString& fileName) {
-  const QImage picture = ReadPngPicture(fileName);
+  QImage picture = ReadPreparedPicture(fileName);
+  if (picture.isNull())
+    picture = ReadPngPicture(fileName);
   if (picture.isNull())
     icon.addFile(fileName);
   else
@@ -227,7 +231,15 @@ void TForm::SetProperty(std::string_view name, const TPropertyValue& value) {
 void TForm::Loaded() {
   TWinControl::Loaded();
   ApplyTabOrder();
-  FitCaptionFonts();
+  captionFontsPending_ = true;
+}
+
+void TForm::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  // Showing has asked the system to map the window; nothing is drawn before the event loop
+  // runs again, so the fitted fonts are in place for the first frame.
+  if (visible && std::exchange(captionFontsPending_, false))
+    FitCaptionFonts();
 }
 
 void TForm::FitCaptionFonts() {

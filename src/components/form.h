@@ -63,6 +63,12 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
   void Loaded() override;
 
+  // Shows the window; the first time, the labels' fonts are then fitted to their captions. That
+  // needs every face the labels ask for loaded, which can take longer than building the whole
+  // window, so it waits until the window is on its way to the screen and is done before its
+  // first frame is drawn.
+  void setVisible(bool visible) override;
+
  protected:
   // The stored window description of the class; empty for a form built in code.
   virtual std::string_view Description() const { return {}; }
@@ -91,4 +97,5 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   // Until the window manager has framed the window, the frame's height is unknown and the
   // frame's lower edge cannot be placed exactly.
   bool framePlacementPending_ = false;
+  bool captionFontsPending_ = false;
 };

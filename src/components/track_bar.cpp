@@ -221,7 +221,7 @@ int TTrackBar::DirectionToward(QPoint point) const {
   return beforeThumb == option.upsideDown ? 1 : -1;
 }
 
-int TTrackBar::PositionAtThumbStart(int pixel) const {
+TTrackBar::TTravel TTrackBar::Travel() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect groove =
@@ -231,23 +231,23 @@ int TTrackBar::PositionAtThumbStart(int pixel) const {
   const bool horizontal = orientation() == Qt::Horizontal;
   const int thumbLength = horizontal ? thumb.width() : thumb.height();
   const int first = horizontal ? groove.x() : groove.y();
-  const int last = (horizontal ? groove.right() : groove.bottom()) - thumbLength + 1;
-  return QStyle::sliderValueFromPosition(minimum(), maximum(), pixel - first, last - first,
-                                         option.upsideDown);
+  return {.first = first,
+          .span = (horizontal ? groove.width() : groove.height()) - thumbLength,
+          .thumbLength = thumbLength,
+          .upsideDown = option.upsideDown,
+          .thumb = thumb};
 }
 
-int TTrackBar::CentreAt(int position) const {
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  const QRect groove =
-      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-  const QRect thumb = ThumbRect();
-  const bool horizontal = orientation() == Qt::Horizontal;
-  const int thumbLength = horizontal ? thumb.width() : thumb.height();
-  const int first = horizontal ? groove.x() : groove.y();
-  const int span = (horizontal ? groove.width() : groove.height()) - thumbLength;
-  return first + thumbLength / 2 +
-         QStyle::sliderPositionFromValue(minimum(), maximum(), position, span, option.upsideDown);
+int TTrackBar::PositionAtThumbStart(int pixel) const {
+  const TTravel travel = Travel();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), pixel - travel.first, travel.span,
+                                         travel.upsideDown);
+}
+
+int TTrackBar::CentreAt(const TTravel& travel, int position) const {
+  return travel.first + travel.thumbLength / 2 +
+         QStyle::sliderPositionFromValue(minimum(), maximum(), position, travel.span,
+                                         travel.upsideDown);
 }
 
 void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
@@ -260,13 +260,14 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
     return horizontal ? QRect(along, across, alongSize, acrossSize)
                       : QRect(across, along, acrossSize, alongSize);
   };
-  const QRect thumb = ThumbRect();
+  const TTravel travel = Travel();
+  const QRect& thumb = travel.thumb;
   const int thumbAcrossStart = horizontal ? thumb.top() : thumb.left();
   const int thumbAcrossEnd = horizontal ? thumb.bottom() : thumb.right();
   const int thumbCentre = (thumbAcrossStart + thumbAcrossEnd) / 2;
   const int widthAcross = horizontal ? height() : width();
-  const int low = CentreAt(minimum());
-  const int high = CentreAt(maximum());
+  const int low = CentreAt(travel, minimum());
+  const int high = CentreAt(travel, maximum());
   const int alongStart = std::min(low, high);
   const int alongLength = std::abs(high - low) + 1;
 
@@ -285,7 +286,7 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
     const int tickEnd = widthAcross - 2;  // clear of the focus rectangle
     if (tickEnd >= tickStart) {
       for (int p = minimum(); p <= maximum(); p += tickInterval())
-        painter.fillRect(place(tickStart, CentreAt(p), tickEnd - tickStart + 1, 1), ink);
+        painter.fillRect(place(tickStart, CentreAt(travel, p), tickEnd - tickStart + 1, 1), ink);
     }
   }
 
@@ -295,9 +296,9 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(drawnThumb, ink);
   painter.fillRect(drawnThumb.adjusted(1, 1, -1, -1),
                    colors.color(isSliderDown() ? QPalette::Dark : QPalette::Button));
-  painter.fillRect(
-      place(thumbAcrossStart + 3, CentreAt(value()), thumbAcrossEnd - thumbAcrossStart - 5, 1),
-      colors.color(QPalette::ButtonText));
+  painter.fillRect(place(thumbAcrossStart + 3, CentreAt(travel, value()),
+                         thumbAcrossEnd - thumbAcrossStart - 5, 1),
+                   colors.color(QPalette::ButtonText));
 
   if (hasFocus())
     DrawFocusFrame(painter, rect(), colors, QPalette::Window);

@@ -150,8 +150,18 @@ class TTrackBar : public TWidgetControl<QSlider> {
   void ShowBubble();
   void HideBubble();
   void UpdateDescription();
+  // Where the thumb travels, along the slider's axis: asked of the style once and used for
+  // every position (a paint places a tick at each of them).
+  struct TTravel {
+    int first = 0;  // the groove's first pixel
+    int span = 0;   // the pixels the thumb's start moves through
+    int thumbLength = 0;
+    bool upsideDown = false;  // the maximum lies at the start of the axis
+    QRect thumb;              // where the thumb stands now
+  };
+  TTravel Travel() const;
   // The centre of the thumb along the axis when the slider stands at `position`.
-  int CentreAt(int position) const;
+  int CentreAt(const TTravel& travel, int position) const;
 
   TPositionText valueFormat_;
   TPositionText hintFormat_;

@@ -39,6 +39,21 @@ QString Describe(const QFont& font) {
       .arg(font.families().join(QLatin1Char(',')));
 }
 
+// Notes the font a widget has when it is first drawn.
+class TFirstPaintFont : public QObject {
+ public:
+  bool painted = false;
+  QFont font;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      font = static_cast<QWidget*>(watched)->font();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 class SystemFontsTest : public QObject {
@@ -104,6 +119,8 @@ class SystemFontsTest : public QObject {
   void labelsOfAFormShareTheFontInWhichAllFit() {
     TTestForm form(
         "object Form: TTestForm\n"
+        "  ClientWidth = 220\n"
+        "  ClientHeight = 120\n"
         "  object Group1: TGroupBox\n"
         "    Width = 200\n"
         "    Height = 100\n"
@@ -127,10 +144,17 @@ class SystemFontsTest : public QObject {
         "  end\n"
         "end\n");
     form.InitForm();
-    const auto* wide = dynamic_cast<TLabel*>(form.FindComponent("Wide"));
+    auto* wide = dynamic_cast<TLabel*>(form.FindComponent("Wide"));
     const auto* shortLabel = dynamic_cast<TLabel*>(form.FindComponent("Short"));
     const auto* plain = dynamic_cast<TLabel*>(form.FindComponent("Plain"));
     QVERIFY(wide != nullptr && shortLabel != nullptr && plain != nullptr);
+    // The fonts are fitted once the window is shown; the caption is never drawn in another.
+    TFirstPaintFont firstPaint;
+    wide->installEventFilter(&firstPaint);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(firstPaint.painted);
+    QCOMPARE(firstPaint.font, wide->font());
     // "0 dB" alone would fit a wider face; it keeps the look of "-12 dB" instead.
     QCOMPARE(shortLabel->font(), wide->font());
     QVERIFY2(CaptionsFit(wide->font(), {{"-12 dB", {37, 20}}}), qPrintable(Describe(wide->font())));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "components/prepared_picture.h"
 #include "window/unit2.h"
 
 namespace {
@@ -334,6 +335,15 @@ class Unit2LayoutTest : public QObject {
     QCOMPARE(form_->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     // Drawn, not scaled up, for screens at twice the resolution.
     QVERIFY(form_->windowIcon().availableSizes().contains(QSize(64, 64)));
+    // Both pictures are decoded when the program is built, to the very pixels of the pictures.
+    for (const QString& name : {QStringLiteral(":/icons/larkspur-eq.png"),
+                                QStringLiteral(":/icons/larkspur-eq@2x.png")}) {
+      const QImage prepared = ReadPreparedPicture(name);
+      QVERIFY2(!prepared.isNull(), qPrintable(name));
+      QImage decoded = QImage(name).convertToFormat(QImage::Format_ARGB32);
+      decoded.setDevicePixelRatio(1);  // the toolkit reads "@2x" in the name as a ratio of 2
+      QCOMPARE(prepared, decoded);
+    }
   }
 
   void frameStandsAt123FromTheLeftAnd1AboveTheBottom() {
