@@ -5,6 +5,8 @@
 # target of well under 0.5 MiB for 50 uses.
 #   bench/dialog/dialog_memory.sh PROGRAM [USES]
 set -euo pipefail
+# The X server, window manager and xdotool of the end-to-end tests, installed if missing.
+"$(dirname "$0")/../../scripts/deps" test
 # shellcheck source=SCRIPTDIR/../../tests/e2e/harness.sh
 source "$(dirname "$0")/../../tests/e2e/harness.sh"
 
