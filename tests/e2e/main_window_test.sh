@@ -51,6 +51,22 @@ case_fixed_size() {
   expect_size_kept "$wid" "dragging the frame's corner"
 }
 
+# A desktop entry named after the program's id, not its command, is tied to the program's
+# windows on X11 by StartupWMClass alone: without it the dock shows the window apart from its
+# launcher, with no icon of its own.
+case_desktop_entry_names_the_window() {
+  local entry wid wm_class expected
+  entry="$(dirname "${BASH_SOURCE[0]}")/../../packaging/org.larkspur.EqualizerEditor.desktop"
+  expected="$(sed -n 's/^StartupWMClass=//p' "$entry")"
+  [ -n "$expected" ] || e2e_fail "the desktop entry has no StartupWMClass"
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  # WM_CLASS(STRING) = "instance", "class"
+  wm_class="$(xprop -id "$wid" WM_CLASS)"
+  [[ "$wm_class" == *"\"$expected\""* ]] ||
+    e2e_fail "StartupWMClass=$expected matches neither name in $wm_class"
+}
+
 # Moves sliders and ticks mute boxes with the keyboard and the mouse, leaving unsaved changes.
 change_some_bands() {
   local wid="$1"
