@@ -7,7 +7,6 @@
 // than the target.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <chrono>
@@ -122,15 +121,3 @@ BENCHMARK(BM_LoadIntoWindowAndDraw)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Measured without a display: the program's own work, not the X server's.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication toolkit(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

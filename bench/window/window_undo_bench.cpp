@@ -4,7 +4,6 @@
 // a frame, 16 ms; target_over_time is 16 ms divided by the time of a step (above 1 is faster).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <chrono>
@@ -84,15 +83,3 @@ BENCHMARK(BM_UndoRedoLoadStep)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Measured without a display: the program's own work, not the X server's.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication toolkit(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

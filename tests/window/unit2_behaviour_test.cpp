@@ -16,6 +16,7 @@
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"
 #include "support/track_bar_input.h"
+#include "test_window.h"
 #include "window/unit2.h"
 
 namespace {
@@ -23,41 +24,14 @@ namespace {
 using TReport = std::pair<TChannel, int>;
 using TReports = std::vector<TReport>;
 
-// A window of its own for each test, recording the band settings' reports in order, and every
-// message box that it asks for.
-struct TWindow {
+// A window of its own for each test that also records the band settings' reports in order.
+struct TWindow : TTestWindow {
   TWindow() {
-    form.InitForm();
     auto show = form.BandSettings.OnBandChanged;
     form.BandSettings.OnBandChanged = [this, show](TChannel channel, int band) {
       reports.emplace_back(channel, band);
       show(channel, band);
     };
-    SetMessageBoxHook([this](const TMessageBoxRequest& request) {
-      boxes.push_back(request);
-      return mrOK;
-    });
-  }
-  ~TWindow() { SetMessageBoxHook({}); }
-
-  TTrackBar& Slider(TChannel channel, int band) {
-    return *(channel == chLeft ? form.eqL : form.eqR)[band - 1];
-  }
-  TCheckBox& Box(TChannel channel, int band) {
-    return *(channel == chLeft ? form.muteL : form.muteR)[band - 1];
-  }
-
-  // Sets the lock as the user does, by clicking the lock box.
-  void SetLock(bool locked) {
-    if (form.CBLock->Checked() != locked)
-      QTest::mouseClick(form.CBLock, Qt::LeftButton);
-  }
-
-  // Moves a slider with the arrow keys.
-  void KeyTo(TChannel channel, int band, int position) {
-    TTrackBar& slider = Slider(channel, band);
-    while (slider.Position() != position)
-      QTest::keyClick(&slider, slider.Position() < position ? Qt::Key_Up : Qt::Key_Down);
   }
 
   // Clicks a button that runs the file dialog, and lets `answer` deal with the dialog.
@@ -68,35 +42,7 @@ struct TWindow {
     QVERIFY2(!driver.LeftOpen(), "the dialog did not close");
   }
 
-  // The first control that differs from the band settings, or an empty text.
-  QString Mismatch() {
-    for (TChannel channel : {chLeft, chRight}) {
-      for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-        const TBandSettings& model = form.BandSettings;
-        if (Slider(channel, band).Position() != model.GetPosition(channel, band) ||
-            Box(channel, band).Checked() != model.GetMuted(channel, band)) {
-          return QString::fromStdString(Slider(channel, band).Name());
-        }
-      }
-    }
-    return form.CBLock->Checked() == form.BandSettings.GetLocked() ? QString() : "CBLock";
-  }
-
-  // Every position and mute flag as the controls show them, left channel first.
-  std::vector<int> Shown() {
-    std::vector<int> shown;
-    for (TChannel channel : {chLeft, chRight}) {
-      for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-        shown.push_back(Slider(channel, band).Position());
-        shown.push_back(Box(channel, band).Checked());
-      }
-    }
-    return shown;
-  }
-
-  TForm1 form{nullptr};
   TReports reports;
-  std::vector<TMessageBoxRequest> boxes;
 };
 
 // A file of 32 band lines, all `line` except those given.

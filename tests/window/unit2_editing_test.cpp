@@ -19,52 +19,13 @@
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"
 #include "support/track_bar_input.h"
+#include "test_window.h"
 #include "window/unit2.h"
 
 namespace {
 
-struct TWindow {
-  TWindow() {
-    form.InitForm();
-    SetMessageBoxHook([this](const TMessageBoxRequest& request) {
-      boxes.push_back(request);
-      return mrOK;
-    });
-  }
-  ~TWindow() { SetMessageBoxHook({}); }
-
-  TTrackBar& Slider(TChannel channel, int band) {
-    return *(channel == chLeft ? form.eqL : form.eqR)[band - 1];
-  }
-  TCheckBox& Box(TChannel channel, int band) {
-    return *(channel == chLeft ? form.muteL : form.muteR)[band - 1];
-  }
-  void SetLock(bool locked) {
-    if (form.CBLock->Checked() != locked)
-      QTest::mouseClick(form.CBLock, Qt::LeftButton);
-  }
-  void KeyTo(TChannel channel, int band, int position) {
-    TTrackBar& slider = Slider(channel, band);
-    while (slider.Position() != position)
-      QTest::keyClick(&slider, slider.Position() < position ? Qt::Key_Up : Qt::Key_Down);
-  }
+struct TWindow : TTestWindow {
   int Steps() const { return form.Editing.History().Index(); }
-
-  // Every position and mute flag as the controls show them, left channel first; the controls
-  // are checked against the settings on the way, so that undo is seen to reach both.
-  std::vector<int> Shown() {
-    std::vector<int> shown;
-    for (TChannel channel : {chLeft, chRight}) {
-      for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-        shown.push_back(Slider(channel, band).Position());
-        shown.push_back(Box(channel, band).Checked());
-        if (Slider(channel, band).Position() != form.BandSettings.GetPosition(channel, band) ||
-            Box(channel, band).Checked() != form.BandSettings.GetMuted(channel, band))
-          shown.push_back(1000);  // a control that does not show the settings
-      }
-    }
-    return shown;
-  }
 
   // Asks a control for its context menu and returns the menu, shown.
   QMenu& OpenMenu(QWidget& control, bool fromKeyboard) {
@@ -85,9 +46,6 @@ struct TWindow {
     }
     QFAIL(qPrintable("no entry " + caption));
   }
-
-  TForm1 form{nullptr};
-  std::vector<TMessageBoxRequest> boxes;
 };
 
 // A file of 32 band lines, all `line` except those given.
