@@ -44,6 +44,11 @@ void TButton::paintEvent(QPaintEvent* /*event*/) {
   // rectangle takes its place.
   option.state &= ~QStyle::State_HasFocus;
   painter.drawControl(QStyle::CE_PushButton, option);
+  // The style's edge is a shade of the window colour, hardly seen under a dark or high-contrast
+  // palette; the button's outline is drawn over it in a colour that stands out.
+  painter.setPen(OutlineColor(palette(), QPalette::Window));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
   if (hasFocus())
     DrawFocusFrame(painter, rect().adjusted(3, 3, -3, -3), palette(), QPalette::Button);
 }

@@ -47,6 +47,22 @@ QColor FocusFrameColor(const QPalette& palette, QPalette::ColorRole background) 
   return palette.color(TextRoleOn(background));
 }
 
+QColor OutlineColor(const QPalette& palette, QPalette::ColorRole background) {
+  const QColor behind = palette.color(background);
+  const QColor text = palette.color(TextRoleOn(background));
+  // Tenths of the text colour, from a faint line to the text colour itself.
+  for (int tenths = 3; tenths < 10; ++tenths) {
+    const double t = tenths / 10.0;
+    const QColor mixed = QColor::fromRgbF(
+        static_cast<float>(behind.redF() + t * (text.redF() - behind.redF())),
+        static_cast<float>(behind.greenF() + t * (text.greenF() - behind.greenF())),
+        static_cast<float>(behind.blueF() + t * (text.blueF() - behind.blueF())));
+    if (ContrastRatio(mixed, behind) >= kMinimumContrast)
+      return mixed;
+  }
+  return text;
+}
+
 void DrawFocusFrame(QPainter& painter, const QRect& rect, const QPalette& palette,
                     QPalette::ColorRole background) {
   const QColor color = FocusFrameColor(palette, background);

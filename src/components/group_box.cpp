@@ -1,5 +1,10 @@
 #include "components/group_box.h"
 
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+
+#include "components/focus_frame.h"
 #include "components/property_table.h"
 
 namespace {
@@ -16,4 +21,18 @@ TGroupBox::TGroupBox(TComponent* AOwner, TWinControl* AParent)
 void TGroupBox::SetProperty(std::string_view name, const TPropertyValue& value) {
   if (!SetListedProperty(kGroupBoxProperties, *this, name, value))
     TWinControl::SetProperty(name, value);
+}
+
+void TGroupBox::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect frame =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+  option.subControls &= ~QStyle::SC_GroupBoxFrame;
+  painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(OutlineColor(palette(), QPalette::Window));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }

@@ -18,4 +18,9 @@ class TGroupBox : public TWidgetControl<QGroupBox, TWinControl> {
   void SetCaption(const QString& value) { setTitle(value); }
 
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ protected:
+  // The style's caption, and a frame that stands out from the window under any palette (the
+  // style's own frame is a fixed grey picture, hardly seen on a dark window).
+  void paintEvent(QPaintEvent* event) override;
 };

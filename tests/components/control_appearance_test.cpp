@@ -1,7 +1,8 @@
-// What the user sees of sliders, check boxes, labels and buttons, measured on rendered pixels
-// under a light, a dark and a high-contrast palette: every tick, groove, box and label stands out
-// from what lies around it by 3:1 or more (WCAG's non-text contrast), the groove is plain (no
-// range filled), and exactly the focused control shows a focus rectangle of 3:1 or more.
+// What the user sees of sliders, check boxes, labels, buttons and captioned boxes, measured on
+// rendered pixels under a light, a dark and a high-contrast palette: every tick, groove, box,
+// label, frame and button edge stands out from what lies around it by 3:1 or more (WCAG's
+// non-text contrast), the groove is plain (no range filled), and exactly the focused control
+// shows a focus rectangle of 3:1 or more.
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "components/button.h"
 #include "components/check_box.h"
 #include "components/class_registry.h"
+#include "components/group_box.h"
 #include "components/label.h"
 #include "components/track_bar.h"
 #include "test_form.h"
@@ -96,6 +98,9 @@ struct TFixture {
     button = new TButton(&form, &form);
     button->SetCaption(QStringLiteral("Save"));
     button->SetBounds(200, 8, 80, 30);
+    group = new TGroupBox(&form, &form);
+    group->SetCaption(QStringLiteral("Left Channel"));
+    group->SetBounds(200, 50, 90, 40);
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
@@ -111,6 +116,7 @@ struct TFixture {
   TCheckBox* lock;
   TLabel* label;
   TButton* button;
+  TGroupBox* group;
 };
 
 QImage Picture(QWidget* widget) {
@@ -221,6 +227,32 @@ class ControlAppearanceTest : public QObject {
     QVERIFY(BestContrast(label, label.rect(), background) >= kMinimum);
     const QImage lock = Picture(f.lock);
     QVERIFY(BestContrast(lock, lock.rect(), background) >= kMinimum);
+  }
+
+  // The outlines that mark out a control: a captioned box's frame, all round, and a button's
+  // edge.
+  void outlinesStandOut_data() { palettes_data(); }
+  void outlinesStandOut() {
+    QFETCH(QString, palette);
+    TFixture f(NamedPalette(palette));
+    const QColor background = f.Background();
+    const QImage group = Picture(f.group);
+    const int middleX = group.width() / 2;
+    const int middleY = group.height() * 3 / 4;  // below the caption
+    const struct {
+      const char* side;
+      QRect strip;
+    } sides[] = {{"left", QRect(0, middleY, 3, 1)},
+                 {"right", QRect(group.width() - 3, middleY, 3, 1)},
+                 {"bottom", QRect(middleX, group.height() - 3, 1, 3)},
+                 {"top", QRect(middleX, group.height() / 4, 1, group.height() / 4)}};
+    for (const auto& side : sides) {
+      QVERIFY2(BestContrast(group, side.strip, background) >= kMinimum,
+               qPrintable(QStringLiteral("the frame's %1 side").arg(side.side)));
+    }
+    const QImage button = Picture(f.button);
+    const QRect leftEdge(0, button.height() / 2, 2, 1);
+    QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
   }
 
   // Only the focused control differs from how it looks without the focus, by a rectangle that
