@@ -111,27 +111,43 @@ void TForm::SetOnDropFile(TDropFileEvent event) {
   setAcceptDrops(static_cast<bool>(onDropFile_));
 }
 
+namespace {
+
+// The form only reads a dropped file, so it takes the drop as a copy, whatever the source
+// proposes: a drop taken as a move tells a file manager to delete the file afterwards. A source
+// that does not offer a copy is refused.
+bool TakeAsCopy(QDropEvent& event) {
+  if (!(event.possibleActions() & Qt::CopyAction)) {
+    event.ignore();
+    return false;
+  }
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
+  return true;
+}
+
+}  // namespace
+
 void TForm::dragEnterEvent(QDragEnterEvent* event) {
   if (onDropFile_ && !DroppedFile(event->mimeData()).isEmpty())
-    event->acceptProposedAction();
+    TakeAsCopy(*event);
   else
     event->ignore();
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent* event) {
   if (onDropFile_ && !DroppedFile(event->mimeData()).isEmpty())
-    event->acceptProposedAction();
+    TakeAsCopy(*event);
   else
     event->ignore();
 }
 
 void TForm::dropEvent(QDropEvent* event) {
   const QString path = DroppedFile(event->mimeData());
-  if (!onDropFile_ || path.isEmpty()) {
+  if (!onDropFile_ || path.isEmpty() || !TakeAsCopy(*event)) {
     event->ignore();
     return;
   }
-  event->acceptProposedAction();
   QMetaObject::invokeMethod(
       this,
       [this, path] {

@@ -51,8 +51,10 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
 
   // A file dropped onto the form from a file manager, by its full path. With a handler set the
   // form takes drops of exactly one existing file that is not a folder; the cursor refuses
-  // anything else (several files, folders, text) and nothing is raised. The handler runs after
-  // the drop has ended, so that a message box it shows does not hold up the file manager.
+  // anything else (several files, folders, text) and nothing is raised. A drop is taken as a copy
+  // whatever the source proposes (the file is only read; a move would have the file manager
+  // delete it), and refused where a copy is not offered. The handler runs after the drop has
+  // ended, so that a message box it shows does not hold up the file manager.
   using TDropFileEvent = std::function<void(TObject* Sender, const QString& FileName)>;
   void SetOnDropFile(TDropFileEvent event);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Undo and redo with the real keys, the band menu opened with Shift+F10 and run with Enter, and a
-# drag undone as one step, all seen in the file that Save writes.
+# Undo and redo with the real keys, the band menu opened with Shift+F10 and run with Enter, a drag
+# undone as one step and a file dropped from another program, all seen in the file that Save
+# writes.
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -84,6 +85,60 @@ case_menu_key_and_right_button() {
   sleep 0.5
   e2e_expect_eq "band 1 after the Menu key" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/a.dat" 1)"
   e2e_expect_eq "band 2 after the right button" "$NEUTRAL" "$(sed -n 2p "$PROGRAM_WORK/a.dat" | tr -d '\r')"
+}
+
+# The value of NAME in xdotool's --shell output.
+shell_value() {
+  sed -n "s/^$1=//p" <<<"$2"
+}
+
+# A file dragged from another program and dropped on the window, through the XDND protocol as
+# from a file manager, is loaded as Load would load it, and taken as a copy: a drop taken as a move
+# tells the file manager to delete the user's file.
+case_file_dropped_from_another_program() {
+  [ -x "${E2E_DRAG_SOURCE:-}" ] || e2e_fail "E2E_DRAG_SOURCE names no drag source program"
+  e2e_start_program
+  local wid file="$XSESSION_DIR/dropped.dat" band source source_wid="" i
+  wid="$(e2e_wait_window "$TITLE")"
+  {
+    printf '%s %s\r\n' "$(factor 3)" "$(factor 3)"
+    for ((band = 2; band <= 32; band++)); do printf '%s\r\n' "$NEUTRAL"; done
+  } >"$file"
+
+  "$E2E_DRAG_SOURCE" "$file" >"$XSESSION_DIR/drag.out" 2>"$XSESSION_DIR/drag.err" </dev/null &
+  source=$!
+  cleanup_push "stop_pid $source"
+  for ((i = 0; i < 100; i++)); do
+    source_wid="$(xdotool search --onlyvisible --pid "$source" --name '^drag source$' 2>/dev/null |
+      head -n 1 || true)"
+    [ -n "$source_wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$source_wid" ] || e2e_fail "the drag source shows no window"
+
+  # Press in the source, move over the window's middle in steps (each one an XDND position
+  # message), release there.
+  local geometry pointer x y from_x from_y
+  geometry="$(xdotool getwindowgeometry --shell "$wid")"
+  x=$(($(shell_value X "$geometry") + $(shell_value WIDTH "$geometry") / 2))
+  y=$(($(shell_value Y "$geometry") + $(shell_value HEIGHT "$geometry") / 2))
+  xdotool mousemove --window "$source_wid" --sync 100 75 mousedown 1
+  pointer="$(xdotool getmouselocation --shell)"
+  from_x="$(shell_value X "$pointer")" from_y="$(shell_value Y "$pointer")"
+  for ((i = 1; i <= 10; i++)); do
+    xdotool mousemove --sync $((from_x + (x - from_x) * i / 10)) $((from_y + (y - from_y) * i / 10))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$XSESSION_DIR/drag.out" ] && break
+    sleep 0.1
+  done
+  e2e_expect_eq "the action the window took" copy "$(head -n 1 "$XSESSION_DIR/drag.out")"
+  [ -f "$file" ] || e2e_fail "the dropped file is gone"
+  e2e_expect_eq "band 1 after the drop" "$(factor 3) $(factor 3)" \
+    "$(saved_line "$wid" "$PROGRAM_WORK/after-drop.dat" 1)"
 }
 
 e2e_main "$@"

@@ -414,17 +414,28 @@ class Unit2EditingTest : public QObject {
     QCOMPARE(w.Slider(chLeft, 14).grab().toImage(), plain);
   }
 
+  // A drop is always taken as a copy: the window only reads the file, and a drop taken as a move
+  // tells a file manager to delete it.
   void dropOfOneFileLoadsItAndAnythingElseIsRefused_data() {
     QTest::addColumn<QString>("what");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("one file") << "file" << true;
-    QTest::newRow("two files") << "two files" << false;
-    QTest::newRow("a folder") << "folder" << false;
-    QTest::newRow("text") << "text" << false;
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("one file") << "file" << any << Qt::KeyboardModifiers() << true;
+    QTest::newRow("one file, Shift held for a move")
+        << "file" << any << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("one file that may only be moved")
+        << "file" << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("two files") << "two files" << any << Qt::KeyboardModifiers() << false;
+    QTest::newRow("a folder") << "folder" << any << Qt::KeyboardModifiers() << false;
+    QTest::newRow("text") << "text" << any << Qt::KeyboardModifiers() << false;
   }
 
   void dropOfOneFileLoadsItAndAnythingElseIsRefused() {
     QFETCH(QString, what);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::KeyboardModifiers, keys);
     QFETCH(bool, taken);
     TWindow w;
     TempDir dir;
@@ -443,12 +454,20 @@ class Unit2EditingTest : public QObject {
       data.setText(file);
 
     const QPoint at(50, 50);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
     QApplication::sendEvent(&w.form, &enter);
     QCOMPARE(enter.isAccepted(), taken);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(&w.form, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, keys);
     QApplication::sendEvent(&w.form, &drop);
     QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+      QCOMPARE(enter.dropAction(), Qt::CopyAction);
+      QCOMPARE(move.dropAction(), Qt::CopyAction);
+      QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    }
     QCoreApplication::processEvents();
 
     QCOMPARE(w.Slider(chLeft, 20).Position(), taken ? 1 : 0);
