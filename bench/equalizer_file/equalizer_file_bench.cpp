@@ -160,11 +160,9 @@ void WriteHostileFile(const std::string& path, const std::string& head, const st
   }
 }
 
-void LoadHostile(benchmark::State& state, const std::string& head, const std::string& pattern) {
-  const ScratchDir dir("/tmp");
-  const std::string path = dir.File("hostile.dat");
-  WriteHostileFile(path, head, pattern, kGiB);
-
+// Loads a file that no load takes whole, once per iteration, and reports how much the peak
+// resident memory grew over all of them.
+void LoadFailingFile(benchmark::State& state, const std::string& path) {
   ResetPeakRss();
   const long peakBefore = PeakRssKiB();
   for (auto _ : state) {
@@ -172,12 +170,20 @@ void LoadHostile(benchmark::State& state, const std::string& head, const std::st
     try {
       LoadEqualizerFile(settings, path);
     } catch (const EConvertError&) {
-      // Comment lines and a line that converts are read to the end before the load fails.
+      // Expected: the file holds no 32 bands that convert.
     }
     benchmark::DoNotOptimize(settings);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kGiB));
   state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakRssKiB() - peakBefore);
+}
+
+void LoadHostile(benchmark::State& state, const std::string& head, const std::string& pattern) {
+  const ScratchDir dir("/tmp");
+  const std::string path = dir.File("hostile.dat");
+  WriteHostileFile(path, head, pattern, kGiB);
+  // Comment lines and a line that converts are read to the end before the load fails.
+  LoadFailingFile(state, path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kGiB));
 }
 
 // One line of a GiB: its first 255 characters read "1 1.000...", the rest is skipped.
@@ -212,17 +218,7 @@ void BM_LoadSparseNuls8GiB(benchmark::State& state) {
     return;
   }
   ::close(fd);
-  ResetPeakRss();
-  const long peakBefore = PeakRssKiB();
-  for (auto _ : state) {
-    TBandSettings settings;
-    try {
-      LoadEqualizerFile(settings, path);
-    } catch (const EConvertError&) {
-    }
-    benchmark::DoNotOptimize(settings);
-  }
-  state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakRssKiB() - peakBefore);
+  LoadFailingFile(state, path);
 }
 BENCHMARK(BM_LoadSparseNuls8GiB)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,5 @@
 #include "components/group_box.h"
 
-#include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
@@ -31,7 +30,6 @@ void TGroupBox::paintEvent(QPaintEvent* /*event*/) {
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
   option.subControls &= ~QStyle::SC_GroupBoxFrame;
   painter.drawComplexControl(QStyle::CC_GroupBox, option);
-  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(OutlineColor(palette(), QPalette::Window));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(frame.adjusted(0, 0, -1, -1));

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
-#include <limits>
 
 namespace {
 

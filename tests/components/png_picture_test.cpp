@@ -12,17 +12,13 @@
 #include "components/class_registry.h"
 #include "components/png_picture.h"
 #include "test_form.h"
+#include "test_pictures.h"
 
 namespace {
 
-// A 7 x 5 picture with every channel varying and, where the format has one, alpha from fully
-// clear to opaque: a swapped channel, premultiplied colour or a lost row would all show.
+// The test picture, 7 x 5, in `format`.
 QImage TestPicture(QImage::Format format) {
-  QImage picture(7, 5, QImage::Format_ARGB32);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x)
-      picture.setPixel(x, y, qRgba(36 * x + 3, 60 * y + 1, 255 - 9 * (x + y), 255 - 50 * y));
-  }
+  const QImage picture = ::TestPicture(7, 5);
   if (format == QImage::Format_Indexed8)
     return picture.convertToFormat(format, Qt::ThresholdDither);
   return picture.convertToFormat(format);

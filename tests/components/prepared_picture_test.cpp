@@ -10,19 +10,9 @@
 #include "components/class_registry.h"
 #include "components/prepared_picture.h"
 #include "test_form.h"
+#include "test_pictures.h"
 
 namespace {
-
-// Every channel varies and alpha runs from clear to opaque, so a swapped channel, premultiplied
-// colour, a lost row or a transposed size would all show.
-QImage TestPicture(int width, int height) {
-  QImage picture(width, height, QImage::Format_ARGB32);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      picture.setPixel(x, y, qRgba(36 * x + 3, 60 * y + 1, 255 - 9 * (x + y), 255 - 50 * y));
-  }
-  return picture;
-}
 
 QByteArray Header(const char* magic, quint32 width, quint32 height) {
   QByteArray header(magic, 4);

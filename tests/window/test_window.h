@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QTest>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "components/message_box.h"
@@ -78,3 +80,19 @@ struct TTestWindow {
            Box(channel, band).Checked() == form.BandSettings.GetMuted(channel, band);
   }
 };
+
+// The 32 band lines of an equalizer file, each ended by CR LF: all `line` except those given
+// (band number, line).
+inline std::string BandLines(const std::string& line,
+                             const std::vector<std::pair<int, std::string>>& at) {
+  std::string text;
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    std::string thisLine = line;
+    for (const auto& [where, other] : at) {
+      if (where == band)
+        thisLine = other;
+    }
+    text += thisLine + "\r\n";
+  }
+  return text;
+}

@@ -45,18 +45,9 @@ struct TWindow : TTestWindow {
   TReports reports;
 };
 
-// A file of 32 band lines, all `line` except those given.
+// A file of 32 band lines, all `line` except those given, after a comment line.
 std::string BandFile(const std::string& line, const std::vector<std::pair<int, std::string>>& at) {
-  std::string text = "# made by a test\r\n";
-  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-    std::string this_line = line;
-    for (const auto& [where, other] : at) {
-      if (where == band)
-        this_line = other;
-    }
-    text += this_line + "\r\n";
-  }
-  return text;
+  return "# made by a test\r\n" + BandLines(line, at);
 }
 
 QString Path(const TempDir& dir, const char* name) {

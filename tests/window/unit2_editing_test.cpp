@@ -48,20 +48,6 @@ struct TWindow : TTestWindow {
   }
 };
 
-// A file of 32 band lines, all `line` except those given.
-std::string BandFile(const std::string& line, const std::vector<std::pair<int, std::string>>& at) {
-  std::string text;
-  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-    std::string this_line = line;
-    for (const auto& [where, other] : at) {
-      if (where == band)
-        this_line = other;
-    }
-    text += this_line + "\r\n";
-  }
-  return text;
-}
-
 // Factors of the file for positions +1 and 0.
 constexpr const char* kPlusOne = "1.258925412";
 
@@ -107,7 +93,7 @@ const std::vector<TStepCase>& StepCases() {
        [](TWindow& w, const TempDir&) { QTest::mouseClick(w.form.BReset, Qt::LeftButton); }},
       {"load",
        [](TWindow& w, const TempDir& dir) {
-         WriteBytes(dir.File("plus.dat"), BandFile(std::string(kPlusOne) + " " + kPlusOne, {}));
+         WriteBytes(dir.File("plus.dat"), BandLines(std::string(kPlusOne) + " " + kPlusOne, {}));
          w.form.SystemOpenDialog1->SetFileName(QString::fromStdString(dir.File("plus.dat")));
          w.form.LoadFile();
        }},
@@ -204,8 +190,8 @@ class Unit2EditingTest : public QObject {
     TempDir dir;
     w.KeyTo(chLeft, 15, -3);
     const std::vector<int> before = w.Shown();
-    WriteBytes(dir.File("bad.dat"), BandFile(std::string(kPlusOne) + " " + kPlusOne,
-                                             {{10, std::string(kPlusOne) + " 1,2589"}}));
+    WriteBytes(dir.File("bad.dat"), BandLines(std::string(kPlusOne) + " " + kPlusOne,
+                                              {{10, std::string(kPlusOne) + " 1,2589"}}));
     w.form.SystemOpenDialog1->SetFileName(QString::fromStdString(dir.File("bad.dat")));
     QVERIFY_THROWS_EXCEPTION(EConvertError, w.form.LoadFile());
     QCOMPARE(w.Slider(chRight, 9).Position(), 1);
@@ -439,8 +425,8 @@ class Unit2EditingTest : public QObject {
     QFETCH(bool, taken);
     TWindow w;
     TempDir dir;
-    WriteBytes(dir.File("plus.dat"), BandFile(std::string(kPlusOne) + " " + kPlusOne, {}));
-    WriteBytes(dir.File("other.dat"), BandFile(std::string(kPlusOne) + " " + kPlusOne, {}));
+    WriteBytes(dir.File("plus.dat"), BandLines(std::string(kPlusOne) + " " + kPlusOne, {}));
+    WriteBytes(dir.File("other.dat"), BandLines(std::string(kPlusOne) + " " + kPlusOne, {}));
     const QString file = QString::fromStdString(dir.File("plus.dat"));
     QMimeData data;
     if (what == "file")
