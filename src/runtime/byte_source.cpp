@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_walk.h"
 #include "runtime/os_error.h"
 
 namespace {
@@ -23,37 +25,45 @@ namespace {
 
 TFileSource::TFileSource(const std::string& fileName) : fileName_(fileName) {
   // Opening a device or a pipe can already do harm (a tape rewinds, a pipe without a writer
-  // blocks), so the file is first only looked up: an O_PATH descriptor opens nothing. What it
-  // names is checked, and then that very file, not the path again, is opened for reading.
-  const int path = ::open(fileName.c_str(), O_PATH | O_CLOEXEC);
-  if (path < 0) {
-    ThrowCannot("open", fileName_, OsErrorText(errno));
-  }
-  struct stat status {};
+  // blocks), so the file is first only looked up: the walk opens nothing but folders and O_PATH
+  // descriptors. What it names is checked, and then that very file, not the name again, is
+  // opened for reading.
   std::string reason;
-  if (::fstat(path, &status) != 0) {
-    reason = OsErrorText(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    reason = OsErrorText(EISDIR);
-  } else if (!S_ISREG(status.st_mode)) {
-    reason = kNotARegularFile;
-  } else {
-    fd_ = ::open(("/proc/self/fd/" + std::to_string(path)).c_str(),
+  try {
+    const TWalkedPath path = WalkPath(fileName);
+    if (!path.Exists) {
+      FailWithOsError(ENOENT);
+    }
+    if (S_ISDIR(path.Status.st_mode)) {
+      FailWithOsError(EISDIR);
+    }
+    if (!S_ISREG(path.Status.st_mode)) {
+      throw TFileStepError{kNotARegularFile};
+    }
+    const TFileDescriptor file(
+        ::openat(path.Folder.Get(), path.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (file.Get() < 0) {
+      FailWithOsError(errno);
+    }
+    fd_ = ::open(("/proc/self/fd/" + std::to_string(file.Get())).c_str(),
                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0 && errno == ENOENT) {
-      // Without /proc the path is opened again; O_NONBLOCK keeps a pipe put there meanwhile
+      // Without /proc the name is opened again; O_NONBLOCK keeps a pipe put there meanwhile
       // from hanging the open, and the check below refuses anything but the file looked up.
-      fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      fd_ = ::openat(path.Folder.Get(), path.Name.c_str(),
+                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     }
     struct stat opened {};
     if (fd_ < 0) {
-      reason = OsErrorText(errno);
-    } else if (::fstat(fd_, &opened) != 0 || opened.st_dev != status.st_dev ||
-               opened.st_ino != status.st_ino) {
-      reason = kNotARegularFile;
+      FailWithOsError(errno);
     }
+    if (::fstat(fd_, &opened) != 0 || opened.st_dev != path.Status.st_dev ||
+        opened.st_ino != path.Status.st_ino) {
+      throw TFileStepError{kNotARegularFile};
+    }
+  } catch (const TFileStepError& error) {
+    reason = error.Reason;
   }
-  ::close(path);
   if (!reason.empty()) {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -71,6 +81,9 @@ TFileSource::~TFileSource() {
 
 std::size_t TFileSource::Read(char* buffer, std::size_t size) {
   for (;;) {
+    if (EndRequested()) {
+      throw EEndRequested();
+    }
     const ssize_t count = ::read(fd_, buffer, size);
     if (count >= 0) {
       return static_cast<std::size_t>(count);
@@ -79,6 +92,19 @@ std::size_t TFileSource::Read(char* buffer, std::size_t size) {
       ThrowCannot("read", fileName_, OsErrorText(errno));
     }
   }
+}
+
+void TFileSource::SkipHole() {
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) {
+    return;
+  }
+  if (::lseek(fd_, at, SEEK_DATA) < 0 && errno == ENXIO) {
+    // No data after `at`: the rest of the file is one hole.
+    ::lseek(fd_, 0, SEEK_END);
+  }
+  // Any other failure (a file system that cannot tell) leaves the position where it was, and
+  // the NULs are read.
 }
 
 std::size_t TMemorySource::Read(char* buffer, std::size_t size) {

@@ -139,6 +139,9 @@ void TLineReader::SkipRestOfLine() {
       return;
     }
     pos_ = end_;
+    // Whatever comes next up to the line end is skipped: a hole of a sparse file, which can be
+    // terabytes of NULs without a line end, is passed without reading it.
+    source_.SkipHole();
     if (!Fill()) {
       ended_ = true;
       return;

@@ -15,6 +15,8 @@
 // - A line yields at most its first 255 characters; the rest, up to its line end, is skipped
 //   when the next line is asked for, not before: a caller that gives up on a line whose first
 //   255 characters are of no use (a file whose first line is gigabytes long) reads no further.
+//   While skipping, the holes of a sparse file are passed without reading them
+//   (TByteSource::SkipHole).
 // - A last line without a line end is a line; a final line end is not followed by an empty line.
 // - Ctrl-Z (26) is the old end-of-file mark: inside the text of a line it ends the text and the
 //   rest of the line is skipped; while the rest of a line is skipped, or right after a line end,

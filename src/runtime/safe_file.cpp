@@ -1,5 +1,6 @@
 #include "runtime/safe_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -11,140 +12,34 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "runtime/exceptions.h"
+#include "runtime/file_walk.h"
 #include "runtime/os_error.h"
 
 namespace {
-
-// Linux follows at most 40 links in a path; a longer chain is a loop.
-constexpr int kMaxLinkHops = 40;
 
 // The name part of a hidden file keeps at most this much of the target's name, so that it
 // stays within the 255 bytes that a file name may have.
 constexpr std::size_t kMaxNameInTemp = 200;
 
+// Twelve random hexadecimal digits tell hidden files of the same file apart.
+constexpr std::size_t kHiddenDigits = 12;
+
+constexpr const char* kCopySuffix = ".bak";
+
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-struct SaveError {
-  std::string reason;
-};
+using Fd = TFileDescriptor;
 
 [[noreturn]] void FailWith(int errorNumber) {
-  throw SaveError{OsErrorText(errorNumber)};
-}
-
-// An open file descriptor, closed when it goes out of scope.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-
-  int Get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
-  // Closes and reports the error of close, which network file systems use for late write errors.
-  void Close() {
-    const int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0) {
-      FailWith(errno);
-    }
-  }
-
- private:
-  int fd_ = -1;
-};
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The last part of a path; "." for a path that ends in "/", which names a folder.
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.empty() ? "." : name;
-}
-
-Fd OpenDirectory(int at, const std::string& path) {
-  const int fd = ::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    FailWith(errno);
-  }
-  return Fd(fd);
-}
-
-std::string ReadLinkAt(int dir, const std::string& name) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlinkat(dir, name.c_str(), target.data(), target.size());
-    if (length < 0) {
-      FailWith(errno);
-    }
-    if (static_cast<std::size_t>(length) < target.size()) {
-      target.resize(static_cast<std::size_t>(length));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
-// The file that is really replaced, after all symbolic links: a name in an open folder.
-struct Target {
-  Fd dir;
-  std::string name;
-  bool exists = false;
-  struct stat status {};
-};
-
-// Follows the chain of symbolic links from `fileName`. The end of the chain may not exist yet
-// (a dangling link), in which case it is created there, as writing through the link would.
-Target ResolveTarget(const std::string& fileName) {
-  Target target;
-  target.dir = OpenDirectory(AT_FDCWD, DirectoryOf(fileName));
-  target.name = NameOf(fileName);
-  for (int hops = 0;; ++hops) {
-    if (::fstatat(target.dir.Get(), target.name.c_str(), &target.status, AT_SYMLINK_NOFOLLOW) !=
-        0) {
-      if (errno == ENOENT) {
-        return target;
-      }
-      FailWith(errno);
-    }
-    if (!S_ISLNK(target.status.st_mode)) {
-      target.exists = true;
-      return target;
-    }
-    if (hops == kMaxLinkHops) {
-      FailWith(ELOOP);
-    }
-    const std::string link = ReadLinkAt(target.dir.Get(), target.name);
-    // A relative link is relative to the folder that holds it.
-    target.dir =
-        OpenDirectory(link.front() == '/' ? AT_FDCWD : target.dir.Get(), DirectoryOf(link));
-    target.name = NameOf(link);
-  }
+  FailWithOsError(errorNumber);
 }
 
 std::uint64_t RandomNumber() {
@@ -161,7 +56,7 @@ std::uint64_t RandomNumber() {
 std::string HiddenNameFor(const std::string& name, const char* suffix) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::uint64_t random = RandomNumber();
-  std::array<char, 12> digits{};
+  std::array<char, kHiddenDigits> digits{};
   for (char& c : digits) {
     c = kDigits[random & 0xFu];
     random >>= 4;
@@ -237,6 +132,15 @@ void CopyContent(int from, int to, std::uint64_t size) {
   }
 }
 
+// A file could not be made in the folder. "Permission denied" alone would seem to speak of the
+// file the user named, which may well be writable; where the folder is the cause, it says so.
+[[noreturn]] void FailToCreateIn(int dir, int error) {
+  if (error == EACCES && ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    throw TFileStepError{OsErrorText(EACCES) + " (the folder is not writable)"};
+  }
+  FailWith(error);
+}
+
 // A file beside the target that no one else sees until it is given a name: an unnamed
 // (O_TMPFILE) file where the file system has them, so that a kill leaves nothing behind, else a
 // hidden named one. Removed on destruction unless it was renamed over the target or kept.
@@ -253,7 +157,7 @@ class TempFile {
       }
       // File systems without unnamed files say so in different ways; any other error is real.
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        FailWith(errno);
+        FailToCreateIn(dir_, errno);
       }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -266,7 +170,7 @@ class TempFile {
     }
     if (fd_.Get() < 0) {
       name_.clear();
-      FailWith(errno);
+      FailToCreateIn(dir_, errno);
     }
   }
   ~TempFile() {
@@ -281,22 +185,34 @@ class TempFile {
   int Descriptor() const { return fd_.Get(); }
   const std::string& Name() const { return name_; }
 
-  // Gives an unnamed file its hidden name; the content should be flushed first.
-  void Link() {
-    if (!name_.empty()) {
+  // Gives the file its visible hidden name ending in `suffix`: an unnamed file gets one, and a
+  // named one that was made under another suffix is renamed. The content should be flushed
+  // first, so that the name never stands for less than the whole content.
+  void Publish(const char* suffix) {
+    if (!name_.empty() && suffix == std::string_view(suffix_)) {
       return;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = HiddenNameFor(targetName_, suffix_);
-      // Through /proc any process may link its unnamed file; without /proc only with
-      // AT_EMPTY_PATH, which needs a privilege.
-      int result = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW);
-      if (result != 0 && errno == ENOENT) {
-        result = ::linkat(fd_.Get(), "", dir_, name.c_str(), AT_EMPTY_PATH);
+      std::string name = HiddenNameFor(targetName_, suffix);
+      int result = 0;
+      if (!name_.empty()) {
+        result = ::renameat2(dir_, name_.c_str(), dir_, name.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+          // A file system without the no-replace rename; a random name is as good as unique.
+          result = ::renameat(dir_, name_.c_str(), dir_, name.c_str());
+        }
+      } else {
+        // Through /proc any process may link its unnamed file; without /proc only with
+        // AT_EMPTY_PATH, which needs a privilege.
+        result = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) {
+          result = ::linkat(fd_.Get(), "", dir_, name.c_str(), AT_EMPTY_PATH);
+        }
       }
       if (result == 0) {
         name_ = std::move(name);
+        suffix_ = suffix;
         return;
       }
       if (errno != EEXIST) {
@@ -316,6 +232,16 @@ class TempFile {
   }
 
   void Keep() { kept_ = true; }
+
+  // Removes the file's name now rather than at the end of the scope, so that the folder can be
+  // flushed after it.
+  void Remove() {
+    fd_.Reset();
+    if (!name_.empty()) {
+      ::unlinkat(dir_, name_.c_str(), 0);
+    }
+    name_.clear();
+  }
 
  private:
   int dir_;
@@ -410,28 +336,57 @@ bool MakeTwin(int fd, const struct stat& old, const Attributes& attributes) {
          (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-void SaveAtomically(const Target& target, std::string_view content, const Attributes* twinOf,
+// Writing clears the set-user-ID and set-group-ID bits of a file (unless the writer holds
+// CAP_FSETID), so the mode is set once more after the content, where the process may set it:
+// the owner's own file keeps them.
+void RestoreModeAfterWriting(int fd, const struct stat& old) {
+  struct stat now {};
+  if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fstat(fd, &now) == 0 &&
+      (now.st_mode & 07777) != (old.st_mode & 07777) && now.st_uid == ::geteuid()) {
+    ::fchmod(fd, old.st_mode & 07777);
+  }
+}
+
+void SaveAtomically(const TWalkedPath& target, std::string_view content, const Attributes* twinOf,
                     bool& twinImpossible) {
   // A new file gets 0666 under the umask, as any program's new file would. For an existing
   // file the temporary file starts private and takes the old file's owner and permissions
   // before any content is written to it.
-  TempFile temp(target.dir.Get(), target.name, twinOf != nullptr ? 0600 : 0666, ".tmp", true);
-  if (twinOf != nullptr && !MakeTwin(temp.Descriptor(), target.status, *twinOf)) {
+  TempFile temp(target.Folder.Get(), target.Name, twinOf != nullptr ? 0600 : 0666, ".tmp", true);
+  if (twinOf != nullptr && !MakeTwin(temp.Descriptor(), target.Status, *twinOf)) {
     twinImpossible = true;
     return;
   }
   WriteAll(temp.Descriptor(), content);
+  if (twinOf != nullptr) {
+    RestoreModeAfterWriting(temp.Descriptor(), target.Status);
+  }
   // Flushed before the rename, so that a crash right after it cannot leave an empty file under
   // the target's name.
   Sync(temp.Descriptor());
-  temp.Link();
+  temp.Publish(".tmp");
   temp.Close();
-  temp.RenameOver(target.name);
-  SyncDirectory(target.dir.Get());
+  temp.RenameOver(target.Name);
+  SyncDirectory(target.Folder.Get());
 }
 
-void SaveInPlace(const Target& target, std::string_view content) {
-  Fd file(::openat(target.dir.Get(), target.name.c_str(),
+// The copy of the old content serves whoever could read the file: it gets the file's group
+// where the process may give it, and the file's permission bits. Where the group cannot be
+// given, the group's bits are left out, since they would open the copy to the saver's group.
+void GiveCopyTheFilesAccess(int copy, const struct stat& file) {
+  mode_t mode = file.st_mode & 0777;
+  if (file.st_gid != ::getegid() && ::fchown(copy, static_cast<uid_t>(-1), file.st_gid) != 0) {
+    mode &= ~mode_t{0070};
+  }
+  ::fchmod(copy, mode);
+}
+
+// The order makes every moment safe to be killed at: until the copy is complete and flushed
+// it has no name (or only a hidden ".tmp" one) and the file is untouched; from then on the file
+// is old, new or a mix of both, always with the complete copy under its ".bak" name beside it;
+// the copy goes only once the new content is complete and flushed.
+void SaveInPlace(const TWalkedPath& target, std::string_view content) {
+  Fd file(::openat(target.Folder.Get(), target.Name.c_str(),
                    O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.Get() < 0) {
     FailWith(errno);
@@ -441,19 +396,21 @@ void SaveInPlace(const Target& target, std::string_view content) {
     FailWith(errno);
   }
   if (!S_ISREG(status.st_mode)) {
-    throw SaveError{kNotARegularFile};
+    throw TFileStepError{kNotARegularFile};
   }
   const auto oldSize = static_cast<std::uint64_t>(status.st_size);
   CheckFileSizeLimit(oldSize);
 
-  // The way back: a complete copy of the old content under a name beside it, on the disk
-  // before the first byte of the file changes.
-  TempFile backup(target.dir.Get(), target.name, 0600, ".bak", false);
+  TempFile backup(target.Folder.Get(), target.Name, 0600, ".tmp", true);
   CopyContent(file.Get(), backup.Descriptor(), oldSize);
+  GiveCopyTheFilesAccess(backup.Descriptor(), status);
   Sync(backup.Descriptor());
-  SyncDirectory(target.dir.Get());
+  backup.Publish(kCopySuffix);
+  SyncDirectory(target.Folder.Get());
 
   try {
+    // Overwritten from the start and cut only afterwards: cutting first would leave an empty
+    // file for a while, which a player reading it meanwhile would take as silence.
     if (::lseek(file.Get(), 0, SEEK_SET) < 0) {
       FailWith(errno);
     }
@@ -461,49 +418,53 @@ void SaveInPlace(const Target& target, std::string_view content) {
     if (::ftruncate(file.Get(), static_cast<off_t>(content.size())) != 0) {
       FailWith(errno);
     }
+    RestoreModeAfterWriting(file.Get(), status);
     Sync(file.Get());
-  } catch (SaveError& error) {
+  } catch (TFileStepError& error) {
     try {
       CopyContent(backup.Descriptor(), file.Get(), oldSize);
       if (::ftruncate(file.Get(), static_cast<off_t>(oldSize)) != 0) {
         FailWith(errno);
       }
+      RestoreModeAfterWriting(file.Get(), status);
       Sync(file.Get());
-    } catch (const SaveError&) {
+    } catch (const TFileStepError&) {
       backup.Keep();
-      error.reason += "; the old content is in '" + backup.Name() + "'";
+      error.Reason += "; the old content is in '" + backup.Name() + "'";
     }
     throw;
   }
   file.Close();
+  backup.Remove();
+  SyncDirectory(target.Folder.Get());
 }
 
 TSaveWay Save(const std::string& fileName, std::string_view content) {
-  const Target target = ResolveTarget(fileName);
-  if (target.exists) {
-    if (S_ISDIR(target.status.st_mode)) {
+  const TWalkedPath target = WalkPath(fileName);
+  if (target.Exists) {
+    if (S_ISDIR(target.Status.st_mode)) {
       FailWith(EISDIR);
     }
-    if (!S_ISREG(target.status.st_mode)) {
-      throw SaveError{kNotARegularFile};
+    if (!S_ISREG(target.Status.st_mode)) {
+      throw TFileStepError{kNotARegularFile};
     }
-    if (::faccessat(target.dir.Get(), target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (::faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, AT_EACCESS) != 0) {
       FailWith(errno);
     }
   }
   CheckFileSizeLimit(content.size());
-  if (!target.exists) {
+  if (!target.Exists) {
     bool unused = false;
     SaveAtomically(target, content, nullptr, unused);
     return TSaveWay::Atomic;
   }
 
-  if (target.status.st_nlink == 1) {
-    Fd file(::openat(target.dir.Get(), target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (target.Status.st_nlink == 1) {
+    Fd file(::openat(target.Folder.Get(), target.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     Attributes attributes;
     struct stat status {};
     if (file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 &&
-        status.st_ino == target.status.st_ino && status.st_dev == target.status.st_dev &&
+        status.st_ino == target.Status.st_ino && status.st_dev == target.Status.st_dev &&
         ReadAttributes(file.Get(), attributes)) {
       bool twinImpossible = false;
       SaveAtomically(target, content, &attributes, twinImpossible);
@@ -514,6 +475,19 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
   }
   SaveInPlace(target, content);
   return TSaveWay::InPlace;
+}
+
+// ".<name>.<12 hexadecimal digits>.bak", as HiddenNameFor makes it for a copy of `name`.
+bool IsCopyOf(std::string_view entry, const std::string& name) {
+  const std::string head = "." + name.substr(0, kMaxNameInTemp) + ".";
+  const std::string_view tail = kCopySuffix;
+  if (entry.size() != head.size() + kHiddenDigits + tail.size() || !entry.starts_with(head) ||
+      !entry.ends_with(tail)) {
+    return false;
+  }
+  const std::string_view digits = entry.substr(head.size(), kHiddenDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 [[noreturn]] __attribute__((noinline)) void ThrowCannotSave(const std::string& fileName,
@@ -531,7 +505,37 @@ TSaveFileCalls& SaveFileCalls() {
 TSaveWay SaveFileSafely(const std::string& fileName, std::string_view content) {
   try {
     return Save(fileName, content);
-  } catch (const SaveError& error) {
-    ThrowCannotSave(fileName, error.reason);
+  } catch (const TFileStepError& error) {
+    ThrowCannotSave(fileName, error.Reason);
   }
+}
+
+std::vector<std::string> LeftSaveCopies(const std::string& fileName) {
+  std::vector<std::string> copies;
+  try {
+    const TWalkedPath target = WalkPath(fileName);
+    const int fd = ::openat(target.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      return copies;
+    }
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+      ::close(fd);
+      return copies;
+    }
+    std::string shown = ShownFolderPath(target);
+    if (shown.back() != '/') {
+      shown += '/';
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+      if (IsCopyOf(entry->d_name, target.Name)) {
+        copies.push_back(shown + entry->d_name);
+      }
+    }
+    ::closedir(folder);
+  } catch (const TFileStepError&) {
+    // The load or save that follows gives the reason.
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
 }

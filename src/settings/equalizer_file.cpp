@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "runtime/line_reader.h"
 #include "runtime/number_text.h"
@@ -93,4 +94,21 @@ void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source) {
 void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName) {
   TFileSource source(fileName);
   LoadEqualizerFrom(settings, source);
+}
+
+std::string InterruptedSaveNotice(const std::string& fileName) {
+  const std::vector<std::string> copies = LeftSaveCopies(fileName);
+  if (copies.empty()) {
+    return {};
+  }
+  if (copies.size() == 1) {
+    return "An earlier save of '" + fileName + "' was interrupted.\r\nThe old content is in '" +
+           copies.front() + "'.";
+  }
+  std::string text =
+      "Earlier saves of '" + fileName + "' were interrupted.\r\nThe old content is in:";
+  for (const std::string& copy : copies) {
+    text += "\r\n'" + copy + "'";
+  }
+  return text;
 }

@@ -11,8 +11,15 @@ void SaveEqualizerFile(const TBandSettings& settings, const std::string& fileNam
 
 // Reads an equalizer file and applies it band by band. A factor that is not a number throws
 // EConvertError with the bands of earlier lines applied; a file that cannot be opened throws
-// EInOutError with nothing changed.
+// EInOutError with nothing changed. A request to end the program stops the load with
+// EEndRequested (end_request.h), with the bands read so far applied.
 void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName);
+
+// Tells that an earlier save of the file was interrupted (killed, or the machine went down)
+// and where the old content is: the full names of the copies that such saves left beside the
+// file, in one text. Empty when there are none. The copies are not touched: which content to
+// keep is the user's choice. The window shows it at every load or save of the file.
+std::string InterruptedSaveNotice(const std::string& fileName);
 
 // The same from any byte source: the reader behind LoadEqualizerFile, for tests and fuzzing.
 void LoadEqualizerFrom(TBandSettings& settings, TByteSource& source);

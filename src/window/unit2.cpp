@@ -4,6 +4,7 @@
 
 #include "components/class_registry.h"
 #include "components/message_box.h"
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
 #include "settings/equalizer_file.h"
@@ -122,6 +123,12 @@ void TForm1::ShowFileError(const EInOutError& error) {
   MessageBox({.Text = error.Message(), .Caption = "Error", .Type = mtWarning, .Buttons = {mbOK}});
 }
 
+void TForm1::ShowInterruptedSave(const std::string& fileName) {
+  const std::string notice = InterruptedSaveNotice(fileName);
+  if (!notice.empty())
+    MessageBox({.Text = notice, .Caption = "Warning", .Type = mtWarning, .Buttons = {mbOK}});
+}
+
 void TForm1::muteOnClick(TObject* Sender) {
   TChannel channel = chLeft;
   const int band = FindBand(muteL, muteR, Sender, channel);
@@ -229,8 +236,10 @@ void TForm1::BSaveOnClick(TObject* /*Sender*/) {
   SystemOpenDialog1->SetTitle(QStringLiteral("Save file as..."));
   if (!SystemOpenDialog1->Execute())
     return;
+  const std::string fileName = SystemOpenDialog1->LocalFileName();
+  ShowInterruptedSave(fileName);
   try {
-    SaveEqualizerFile(BandSettings, SystemOpenDialog1->LocalFileName());
+    SaveEqualizerFile(BandSettings, fileName);
   } catch (const EInOutError& error) {
     ShowFileError(error);
   }
@@ -248,11 +257,15 @@ void TForm1::BLoadOnClick(TObject* /*Sender*/) {
 // The bands that a load applied before stopping at a bad number are one step too, which undo
 // takes back.
 void TForm1::LoadFile() {
+  const std::string fileName = SystemOpenDialog1->LocalFileName();
+  ShowInterruptedSave(fileName);
   const TBandEditing::TAction action(Editing);
   try {
-    LoadEqualizerFile(BandSettings, SystemOpenDialog1->LocalFileName());
+    LoadEqualizerFile(BandSettings, fileName);
   } catch (const EInOutError& error) {
     ShowFileError(error);
+  } catch (const EEndRequested&) {
+    // The program is ending: the message loop, back in charge, ends it.
   }
 }
 

@@ -249,7 +249,7 @@ TEST(SaveFileSafely, FailureLeavesTheOldFileUntouchedAndNoTemporaryFile) {
          ::chmod(dir.Path().c_str(), 0555);
          return dir.File("eq.dat");
        },
-       "Permission denied"},
+       "Permission denied (the folder is not writable)"},
       {"read-only file",
        [](const TempDir& dir) {
          ::chmod(dir.File("eq.dat").c_str(), 0444);
@@ -286,7 +286,7 @@ TEST(SaveFileSafely, FailureLeavesTheOldFileUntouchedAndNoTemporaryFile) {
     const std::vector<std::string> namesBefore = dir.Names();
     {
       const Unprivileged asNobody;
-      if (c.reason == std::string("Permission denied") && !Unprivileged::Enforced()) {
+      if (std::string(c.reason).starts_with("Permission denied") && !Unprivileged::Enforced()) {
         continue;
       }
       EXPECT_EQ(SaveError(path), "Cannot save '" + path + "': " + c.reason);

@@ -1,0 +1,19 @@
+#include "runtime/end_request.h"
+
+#include <atomic>
+
+namespace {
+
+// Lock-free, so that the signal handler may set it.
+std::atomic<bool> endRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+}  // namespace
+
+void RequestEnd() noexcept {
+  endRequested.store(true, std::memory_order_relaxed);
+}
+
+bool EndRequested() noexcept {
+  return endRequested.load(std::memory_order_relaxed);
+}
