@@ -109,6 +109,9 @@ bool OnKernelInterface(int fd) {
 }
 
 TWalkedPath WalkPath(const std::string& fileName) {
+  if (fileName.empty()) {
+    FailWithOsError(ENOENT);  // as the system says of an empty path
+  }
   TWalkedPath path;
   path.FolderPath = DirectoryOf(fileName);
   path.Folder = OpenDirectory(AT_FDCWD, path.FolderPath);

@@ -60,8 +60,8 @@ TEST(FileWalk, LinksThatOthersPlantedInStickySharedFoldersAreNotFollowed) {
       {"another user's dangling link there", 01777, kOtherUser, true, false},
       {"the saver's own link there", 01777, Unprivileged::kNobody, false, true},
       {"the folder owner's link there", 01777, 0, false, true},
-      {"another user's link in a world-writable folder that is not sticky", 0777, kOtherUser,
-       false, true},
+      {"another user's link in a world-writable folder that is not sticky", 0777, kOtherUser, false,
+       true},
       {"another user's link in a sticky folder that not everyone may write", 01775, kOtherUser,
        false, true},
   };

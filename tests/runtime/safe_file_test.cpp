@@ -674,3 +674,33 @@ TEST(SaveFileSafely, WorksWithoutUnnamedTemporaryFiles) {
   EXPECT_EQ(ReadBytes(path), kNew);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"eq.dat"});
 }
+
+// Writing clears the set-user-ID and set-group-ID bits; a save by the file's owner must set them
+// again after the content, on both ways.
+TEST(SaveFileSafely, OwnersSaveKeepsSetUserAndGroupIdBits) {
+  const mode_t modes[] = {04644, 02774, 06755, 02660};
+  for (const bool inPlace : {false, true}) {
+    for (const mode_t mode : modes) {
+      SCOPED_TRACE(std::string(inPlace ? "in place, " : "atomic, ") + std::to_string(mode));
+      const TempDir dir;
+      ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+      const std::string path = dir.File("eq.dat");
+      WriteBytes(path, kOld);
+      // The saver owns the file; its group is the saver's own (nobody's is root's here).
+      ASSERT_EQ(::chown(path.c_str(), Unprivileged::kNobody, ::getegid()), 0);
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      if (inPlace) {
+        ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+      }
+      TSaveWay way{};
+      {
+        // As root the bits would survive anyway: only a user without CAP_FSETID shows the fault.
+        const Unprivileged asNobody;
+        way = SaveFileSafely(path, kNew);
+      }
+      EXPECT_EQ(way, inPlace ? TSaveWay::InPlace : TSaveWay::Atomic);
+      EXPECT_EQ(ReadBytes(path), kNew);
+      EXPECT_EQ(ModeOf(path) & 07777, mode) << std::oct << (ModeOf(path) & 07777);
+    }
+  }
+}

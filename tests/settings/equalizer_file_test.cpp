@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
 #include "support/locale.h"
@@ -459,8 +461,8 @@ TEST_F(EqualizerFile, LoadFailsAtOnceOnAnOverlongLineThatCannotConvert) {
   EXPECT_EQ(StateOf(settings, 2), kBefore);
 }
 
-// The same through real files: a sparse file of 8 GiB of NULs, and a file of the kernel whose
-// one line is gigabytes long.
+// The same through a real file: a sparse file of 8 GiB of NULs. (A file of the kernel whose one
+// line is gigabytes long, /proc/self/pagemap, is not even opened.)
 TEST_F(EqualizerFile, LoadOfAHugeFileOfNulsFailsWithoutReadingIt) {
   const TempDir dir;
   const std::string sparse = dir.File("sparse.dat");
@@ -468,21 +470,118 @@ TEST_F(EqualizerFile, LoadOfAHugeFileOfNulsFailsWithoutReadingIt) {
   ASSERT_GE(fd, 0);
   const bool made = ::ftruncate(fd, static_cast<off_t>(8 * kGiB)) == 0;
   ::close(fd);
-  std::vector<std::string> paths{"/proc/self/pagemap"};
   if (made) {
-    paths.push_back(sparse);
+    TBandSettings settings = SettingsBeforeLoad(false);
+    EXPECT_THROW(LoadEqualizerFile(settings, sparse), EConvertError);
+    EXPECT_EQ(StateOf(settings, 1), kBefore);
   } else {
-    std::printf("this file system cannot hold a sparse 8 GiB file; only pagemap is tried\n");
+    std::printf("this file system cannot hold a sparse 8 GiB file; case passed over\n");
   }
-  for (const auto& path : paths) {
-    SCOPED_TRACE(path);
-    if (::access(path.c_str(), R_OK) != 0) {
+  const std::string pagemap = "/proc/self/pagemap";
+  if (::access(pagemap.c_str(), F_OK) == 0) {
+    TBandSettings settings = SettingsBeforeLoad(false);
+    EXPECT_THROW_MSG(LoadEqualizerFile(settings, pagemap), EInOutError,
+                     "Cannot open '" + pagemap + "': A kernel interface file, not a stored file");
+    EXPECT_EQ(StateOf(settings, 1), kBefore);
+  }
+}
+
+// A hole holds NULs only, never a line end: where the reader skips to the end of a line (a
+// comment line, the rest of a cut line), it passes holes without reading them. Were they read,
+// the largest of these files would take most of an hour.
+TEST_F(EqualizerFile, LoadPassesTheHolesOfSparseFilesWhereItSkipsToTheLineEnd) {
+  const std::uint64_t kTiB = std::uint64_t{1} << 40;
+  const std::string cutLine = "1 1." + std::string(251, '0');  // 255 characters that convert
+  const struct {
+    const char* name;
+    std::string head;      // at the start of the file
+    std::uint64_t tailAt;  // where `tail` stands, after a hole; 0: the file is as large as
+                           // the file system allows, and ends in the hole
+    std::string tail;
+    std::optional<std::string> failure;
+    std::vector<std::pair<int, BandState>> bands;  // all others stay as before
+  } cases[] = {
+      {"'#' and a hole to the largest size", "#", 0, "", std::nullopt, {}},
+      {"a comment line, a hole of 1 TiB, band lines",
+       "# preset",
+       kTiB,
+       "\r\n1.258925412 1.258925412\r\n0 0\r\n",
+       std::nullopt,
+       {{1, {1, false, 1, false}}, {2, {0, true, 0, true}}}},
+      {"a band line cut at 255 characters whose rest is a hole of 1 TiB",
+       cutLine,
+       kTiB,
+       "\n0 0\n",
+       std::nullopt,
+       {{1, kFlat}, {2, {0, true, 0, true}}}},
+      {"a band line, then a comment line with a hole of 1 TiB, then a bad line",
+       "1 1\r\n#",
+       kTiB,
+       "\rx 1\r",
+       Illegal("x"),
+       {{1, kFlat}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("sparse.dat");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, c.head.data(), c.head.size()), static_cast<ssize_t>(c.head.size()));
+    bool made = false;
+    if (c.tailAt == 0) {
+      // 16 TiB, or one block less where that is the file system's limit (ext4).
+      for (const std::uint64_t size : {16 * kTiB, 16 * kTiB - 64 * 1024}) {
+        made = made || ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+      }
+    } else {
+      made = ::pwrite(fd, c.tail.data(), c.tail.size(), static_cast<off_t>(c.tailAt)) ==
+             static_cast<ssize_t>(c.tail.size());
+    }
+    ::close(fd);
+    if (!made) {
+      std::printf("this file system cannot hold the sparse file; case passed over\n");
       continue;
     }
     TBandSettings settings = SettingsBeforeLoad(false);
-    EXPECT_THROW(LoadEqualizerFile(settings, path), EConvertError);
-    EXPECT_EQ(StateOf(settings, 1), kBefore);
+    std::optional<std::string> failure =
+        ThrownMessage<EConvertError>([&] { LoadEqualizerFile(settings, path); });
+    EXPECT_EQ(failure, c.failure);
+    for (int band = 1; band <= 32; ++band) {
+      BandState expected = kBefore;
+      for (const auto& [number, state] : c.bands) {
+        if (number == band) {
+          expected = state;
+        }
+      }
+      EXPECT_EQ(StateOf(settings, band), expected) << band;
+    }
   }
+}
+
+// A request to end the program (SIGTERM, SIGHUP, SIGINT) stops a load at its next read, however
+// long the file; the request is for good, so the case runs in a process of its own.
+TEST_F(EqualizerFile, LoadStopsOnceTheProgramIsAskedToEnd) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  WriteBytes(path, Lines(BandLines(32, "0 0")));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TBandSettings settings = SettingsBeforeLoad(false);
+    RequestEnd();
+    int code = 1;
+    try {
+      LoadEqualizerFile(settings, path);
+    } catch (const EEndRequested&) {
+      code = StateOf(settings, 1) == kBefore ? 0 : 2;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the load ran on; 2: it changed bands";
 }
 
 // The file is the player's: its numbers have a point, whatever separator the program's number

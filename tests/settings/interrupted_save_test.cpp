@@ -61,7 +61,8 @@ struct Call {
 std::vector<Call> CallsOfSave(const std::string& path) {
   const TempDir logDir;
   const std::string log = logDir.File("trace");
-  const std::string command = "strace -f -qq -o '" + log + "' " LARKSPUR_SAVE_HELPER " '" + path + "'";
+  const std::string command =
+      "strace -f -qq -o '" + log + "' " LARKSPUR_SAVE_HELPER " '" + path + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(log);
   const std::regex callLine(R"(^(?:\d+\s+)?([a-z_0-9]+)\()");
@@ -165,9 +166,9 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
         ASSERT_EQ(::stat(copy.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u) << "the copy has the file's permission bits";
         EXPECT_EQ(status.st_gid, kPlayersGroup) << "the copy has the file's group";
-        EXPECT_EQ(InterruptedSaveNotice(path),
-                  "An earlier save of '" + path + "' was interrupted.\r\nThe old content is in '" +
-                      copy + "'.");
+        EXPECT_EQ(InterruptedSaveNotice(path), "An earlier save of '" + path +
+                                                   "' was interrupted.\r\nThe old content is in '" +
+                                                   copy + "'.");
         EXPECT_EQ(ReadBytes(copy), oldContent) << "telling of the copy leaves it";
       }
       const std::string shown = Described(outcome);
