@@ -354,6 +354,39 @@ class Unit2BehaviourTest : public QObject {
     QCOMPARE(dir.Names(), std::vector<std::string>{});
   }
 
+  void copyLeftByAnInterruptedSaveIsToldOnceAtLoadAndSave_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("load") << false;
+    QTest::newRow("save") << true;
+  }
+
+  // A save that was killed left a complete copy of the old content beside the file: the next
+  // load or save says so in one box with the copy's full name, goes on, and leaves the copy.
+  void copyLeftByAnInterruptedSaveIsToldOnceAtLoadAndSave() {
+    QFETCH(bool, save);
+    TWindow w;
+    TempDir dir;
+    WriteBytes(dir.File("eq.dat"), BandFile("1.258925412 1.258925412", {}));
+    const std::string copy = dir.File(".eq.dat.0123456789ab.bak");
+    WriteBytes(copy, "old content");
+    w.form.SystemOpenDialog1->SetFileName(Path(dir, "eq.dat"));
+
+    w.ClickWithDialog(save ? w.form.BSave : w.form.BLoad,
+                      [&](QFileDialog& d) { TypeNameAndConfirm(d, "eq.dat"); });
+    QCOMPARE(w.boxes.size(), 1u);
+    const TMessageBoxRequest& box = w.boxes.front();
+    QCOMPARE(box.Caption, "Warning");
+    QCOMPARE(box.Type, mtWarning);
+    QCOMPARE(box.Buttons, std::vector<TMsgDlgBtn>{mbOK});
+    QCOMPARE(box.Text, "An earlier save of '" + dir.File("eq.dat") +
+                           "' was interrupted.\r\nThe old content is in '" + copy + "'.");
+    // The load or the save itself went on.
+    QCOMPARE(w.Slider(chLeft, 1).Position(), save ? 0 : 1);
+    if (save)
+      QCOMPARE(ReadBytes(dir.File("eq.dat")), EqualizerFileText(w.form.BandSettings));
+    QCOMPARE(ReadBytes(copy), "old content");
+  }
+
   void ctrlSAndCtrlORunSaveAndLoad_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("title");
