@@ -11,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -204,23 +206,54 @@ void BM_LoadShortCommentLinesGiB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadShortCommentLinesGiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Writes `head` and makes the file `size` bytes long with a hole after it, which costs no disk
+// space. Tries the sizes in turn, as file systems have different limits.
+bool MakeSparseFile(const std::string& path, const std::string& head,
+                    std::initializer_list<std::uint64_t> sizes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    return false;
+  }
+  const bool made = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+  bool sized = false;
+  for (const std::uint64_t size : sizes) {
+    sized = sized || ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  }
+  ::close(fd);
+  return made && sized;
+}
+
 // A sparse file of 8 GiB of NULs: its first line cannot convert, so the load fails after the
 // first block instead of reading 8 GiB. Reported per load; no bytes per second.
 void BM_LoadSparseNuls8GiB(benchmark::State& state) {
   const ScratchDir dir("/tmp");
   const std::string path = dir.File("sparse.dat");
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(8 * kGiB)) != 0) {
+  if (!MakeSparseFile(path, "", {8 * kGiB})) {
     state.SkipWithError("cannot make a sparse file in /tmp");
-    if (fd >= 0) {
-      ::close(fd);
-    }
     return;
   }
-  ::close(fd);
   LoadFailingFile(state, path);
 }
 BENCHMARK(BM_LoadSparseNuls8GiB)->Unit(benchmark::kMicrosecond);
+
+// "#" and a hole to 16 TiB (one block less where that is the file system's limit): one comment
+// line that the load skips to the end of the file. Read, it would take most of an hour; the
+// hole is passed without reading. Reported per load.
+void BM_LoadSparseComment16TiB(benchmark::State& state) {
+  const ScratchDir dir("/tmp");
+  const std::string path = dir.File("sparse.dat");
+  const std::uint64_t tib = std::uint64_t{1} << 40;
+  if (!MakeSparseFile(path, "#", {16 * tib, 16 * tib - 64 * 1024})) {
+    state.SkipWithError("cannot make a sparse 16 TiB file in /tmp");
+    return;
+  }
+  for (auto _ : state) {
+    TBandSettings settings;
+    LoadEqualizerFile(settings, path);
+    benchmark::DoNotOptimize(settings);
+  }
+}
+BENCHMARK(BM_LoadSparseComment16TiB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
