@@ -562,7 +562,8 @@ TEST(SaveFileSafely, FileSizeLimitGivesAnErrorNotASignal) {
 
 // A save killed halfway. Atomic: the old file is whole, and with an unnamed temporary nothing
 // stays behind; a file system without them leaves the hidden named one. In place: the complete
-// copy of the old content stays beside the half-written file, as the way back.
+// copy of the old content stays beside the half-written file, as the way back; a copy killed
+// while it is written never gets the ".bak" name that says it is complete.
 TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
   static int pauseAt;  // the write call at which the child stops, after writing half of it
   static int report;   // the pipe through which it says so
@@ -571,11 +572,14 @@ TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
     bool unnamedTemporaries;
     bool hardLink;
     int pauseAtWrite;
-    std::size_t leftBehind;  // hidden files left besides the file's names
+    const char* left;  // the hidden file left beside the file's names: "", ".tmp" or ".bak"
   } cases[] = {
-      {"atomic, unnamed temporary", true, false, 1, 0},
-      {"atomic, named temporary", false, false, 1, 1},
-      {"in place, during the overwrite", true, true, 2, 1},
+      {"atomic, unnamed temporary", true, false, 1, ""},
+      {"atomic, named temporary", false, false, 1, ".tmp"},
+      {"in place, during the copy", true, true, 1, ""},
+      {"in place, named temporary, during the copy", false, true, 1, ".tmp"},
+      {"in place, during the overwrite", true, true, 2, ".bak"},
+      {"in place, named temporary, during the overwrite", false, true, 2, ".bak"},
   };
   const std::string longer = kNew + kNew + kNew + kNew;
   for (const auto& c : cases) {
@@ -624,8 +628,12 @@ TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
         left.push_back(name);
       }
     }
-    ASSERT_EQ(left.size(), c.leftBehind);
-    if (c.hardLink) {
+    const std::string suffix = c.left;
+    ASSERT_EQ(left.size(), suffix.empty() ? 0u : 1u);
+    if (!suffix.empty()) {
+      EXPECT_TRUE(left[0].ends_with(suffix)) << left[0];
+    }
+    if (suffix == ".bak") {
       EXPECT_EQ(ReadBytes(dir.File(left[0])), kOld) << "the copy holds all of the old content";
       EXPECT_NE(ReadBytes(path), kOld);
     } else {
