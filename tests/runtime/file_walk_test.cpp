@@ -145,12 +145,8 @@ TEST(FileWalk, FilesOfTheKernelsInterfaceAreRefusedBeforeAnyRead) {
 // saves it, and a load of what was saved must find it the same way.
 TEST(FileWalk, LoadTakesEveryNameThatSaveTakes) {
   const TempDir dir;
-  std::string folder = dir.Path().string();
-  const std::string part(200, 'd');
-  while (folder.size() + 1 + part.size() + 1 + 60 < PATH_MAX) {
-    folder += "/" + part;
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder.size();
-  }
+  const std::string folder = dir.DeepFolder(61);
+  ASSERT_FALSE(folder.empty());
   for (const std::size_t length : {std::size_t{PATH_MAX - 1}, std::size_t{PATH_MAX}}) {
     SCOPED_TRACE(length);
     const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'e');

@@ -645,12 +645,8 @@ TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
 // Paths up to the system's limit save: nothing longer than the path itself is ever formed.
 TEST(SaveFileSafely, SavesAtPathsUpToTheSystemsLimit) {
   const TempDir dir;
-  std::string folder = dir.Path().string();
-  const std::string part(200, 'd');
-  while (folder.size() + 1 + part.size() + 1 + 60 < PATH_MAX) {
-    folder += "/" + part;
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder.size();
-  }
+  const std::string folder = dir.DeepFolder(61);
+  ASSERT_FALSE(folder.empty());
   for (const std::size_t length : {std::size_t{4078}, std::size_t{PATH_MAX - 1}}) {
     SCOPED_TRACE(length);
     const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'e');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -40,6 +41,20 @@ class TempDir {
 
   const std::filesystem::path& Path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+  // A chain of folders inside this one, as deep as leaves `room` bytes below PATH_MAX for the
+  // names within it: for paths at the system's length limit. Empty if a folder cannot be made.
+  std::string DeepFolder(std::size_t room) const {
+    std::string folder = path_.string();
+    const std::string part(200, 'd');
+    while (folder.size() + 1 + part.size() + room < PATH_MAX) {
+      folder += "/" + part;
+      if (::mkdir(folder.c_str(), 0755) != 0) {
+        return {};
+      }
+    }
+    return folder;
+  }
 
   // The names in the directory, to show that no temporary file stays behind.
   std::vector<std::string> Names() const {
