@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_walk.h"
 #include "runtime/os_error.h"
@@ -81,9 +80,6 @@ TFileSource::~TFileSource() {
 
 std::size_t TFileSource::Read(char* buffer, std::size_t size) {
   for (;;) {
-    if (EndRequested()) {
-      throw EEndRequested();
-    }
     const ssize_t count = ::read(fd_, buffer, size);
     if (count >= 0) {
       return static_cast<std::size_t>(count);

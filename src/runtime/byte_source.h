@@ -35,9 +35,7 @@ class TFileSource : public TByteSource {
   TFileSource(const TFileSource&) = delete;
   TFileSource& operator=(const TFileSource&) = delete;
 
-  // Throws EInOutError "Cannot read '<fileName>': <reason>", and EEndRequested
-  // (end_request.h) once the program is asked to end: a file can be long enough to read for
-  // minutes.
+  // Throws EInOutError "Cannot read '<fileName>': <reason>".
   std::size_t Read(char* buffer, std::size_t size) override;
   void SkipHole() override;
 

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/end_request.h"
+
 namespace {
 
 constexpr char kCr = '\r';
@@ -110,6 +112,10 @@ TLineReader::TLineReader(TByteSource& source, std::size_t bufferSize)
       buffer_(new char[bufferSize_]) {}
 
 bool TLineReader::Fill() {
+  // A file can be long enough to read for minutes; a request to end must not wait for it.
+  if (EndRequested()) {
+    throw EEndRequested();
+  }
   const std::size_t count = source_.Read(buffer_.get(), bufferSize_);
   pos_ = buffer_.get();
   end_ = pos_ + count;

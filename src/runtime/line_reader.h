@@ -31,7 +31,8 @@ class TLineReader {
   explicit TLineReader(TByteSource& source, std::size_t bufferSize = DefaultBufferSize);
 
   // Gives the next line's text without its line end, valid until the next call. Returns false
-  // at the end of the file. Lets EInOutError of the source pass.
+  // at the end of the file. Lets EInOutError of the source pass. Throws EEndRequested
+  // (end_request.h) before each read once the program is asked to end.
   bool ReadLine(std::string_view& line);
 
   // Passes over lines that begin with `mark`, as calling ReadLine and dropping them would, but
