@@ -5,6 +5,9 @@
 #include <span>
 #include <string_view>
 
+#include "components/forms/file_drop.h"
+#include "components/forms/frame_placement.h"
+#include "components/forms/standard_shortcuts.h"
 #include "components/foundation/control.h"
 #include "components/foundation/published.h"
 #include "components/foundation/published_members.h"
@@ -42,19 +45,16 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle value);
 
-  // Keys that act the same in every desktop program, by their meaning; the desktop's own key
-  // combination for each is used.
-  enum TStandardKey { skSave, skOpen, skUndo, skRedo };
+  // Keys that act the same in every desktop program, by their meaning (standard_shortcuts.h).
+  using TStandardKey = ::TStandardKey;
+  using enum ::TStandardKey;
   // Raises the event, through the event dispatch, when the user presses the key while the
   // form is the active window.
   void AddShortcut(TStandardKey key, TNotifyEvent event);
 
-  // A file dropped onto the form from a file manager, by its full path. With a handler set the
-  // form takes drops of exactly one existing file that is not a folder; the cursor refuses
-  // anything else (several files, folders, text) and nothing is raised. A drop is taken as a copy
-  // whatever the source proposes (the file is only read; a move would have the file manager
-  // delete it), and refused where a copy is not offered. The handler runs after the drop has
-  // ended, so that a message box it shows does not hold up the file manager.
+  // A file dropped onto the form from a file manager, by its full path (file_drop.h: exactly one
+  // existing file that is not a folder, taken as a copy). The handler runs through the event
+  // dispatch after the drop has ended.
   using TDropFileEvent = std::function<void(TObject* Sender, const QString& FileName)>;
   void SetOnDropFile(TDropFileEvent event);
 
@@ -88,16 +88,9 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
  private:
   void CheckFieldsBound() const;
   void ApplyTabOrder();
-  void FitCaptionFonts();
-  void PlaceFrame();
 
-  // Shift+F10 asks the focused control for its context menu, as the Menu key does.
-  void PopupFocusedContextMenu();
-
-  TDropFileEvent onDropFile_;
+  TFileDropTarget fileDrop_;
+  TFramePlacement framePlacement_;
   TFormBorderStyle borderStyle_ = bsSizeable;
-  // Until the window manager has framed the window, the frame's height is unknown and the
-  // frame's lower edge cannot be placed exactly.
-  bool framePlacementPending_ = false;
   bool captionFontsPending_ = false;
 };
