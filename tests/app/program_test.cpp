@@ -6,12 +6,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
+#include <csignal>
+#include <cstring>
 
 #include "app/program.h"
 #include "app_test_form.h"
 #include "components/foundation/event_dispatch.h"
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
+#include "settings/equalizer_file.h"
 #include "support/locale.h"
 
 namespace {
@@ -184,6 +188,42 @@ class ProgramTest : public QObject {
     QCOMPARE(seenInOnCreate, entry);
     // ... the entry that the package installs.
     QVERIFY(QFile::exists(QStringLiteral(LARKSPUR_PACKAGING_DIR "/") + entry + ".desktop"));
+  }
+
+  // SIGTERM while a handler reads a file too long to wait for (an endless comment line here):
+  // the read stops at its next block and the program ends as at any other moment, with no box.
+  // Last of the cases: a request to end holds for the rest of the process.
+  void signalWhileALoadRunsEndsTheProgram() {
+    // Gives up after many blocks, so that a load that does not stop fails the case, not hangs.
+    struct TEndlessComment : TByteSource {
+      int reads = 0;
+      std::size_t Read(char* buffer, std::size_t size) override {
+        if (++reads == 10)
+          std::raise(SIGTERM);
+        if (reads > 100000)
+          return 0;
+        std::memset(buffer, '#', size);
+        return size;
+      }
+    } source;
+    bool stopped = false;
+    TBoxRecorder boxes;
+    TAppTestForm* form = nullptr;
+    QTimer::singleShot(0, [&] {
+      form->Button1->OnClick = [&](TObject*) {
+        TBandSettings settings;
+        try {
+          LoadEqualizerFrom(settings, source);
+        } catch (const EEndRequested&) {
+          stopped = true;
+        }
+      };
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    QCOMPARE(RunProgram("program_tests", form), 0);
+    QVERIFY(stopped);
+    QCOMPARE(source.reads, 10);
+    QCOMPARE(boxes.Captions(), std::vector<std::string>{});
   }
 };
 

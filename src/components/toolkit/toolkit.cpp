@@ -16,6 +16,7 @@
 #include "components/accessibility/track_bar_accessible.h"
 #include "components/forms/application.h"
 #include "components/foundation/event_dispatch.h"
+#include "runtime/end_request.h"
 
 namespace {
 
@@ -23,10 +24,13 @@ namespace {
 // SIGHUP when the terminal goes, SIGINT from Ctrl+C). A signal may arrive at any point, in
 // the middle of the toolkit's work, so the handler only writes a byte into a pipe; the message
 // loop reads it like any other event and ends the program the way closing the window does.
+// Long work that holds up the loop (a load of a huge file) learns of it through the runtime's
+// flag (end_request.h), stops and returns to the loop.
 int endRequestPipe[2] = {-1, -1};
 
 void WriteEndRequest(int /*signal*/) {
   const int saved = errno;
+  RequestEnd();
   const char request = 1;
   // A full pipe already holds a request: nothing is lost by dropping this one.
   [[maybe_unused]] const ssize_t written = write(endRequestPipe[1], &request, 1);

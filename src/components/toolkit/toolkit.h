@@ -22,9 +22,10 @@ void SetDesktopEntry(std::string_view name);
 // toolkit's own environment (DISPLAY, QT_QPA_PLATFORM ...) still applies.
 //
 // The connection that creates the toolkit also makes SIGTERM, SIGHUP and SIGINT end the program
-// the way closing its window does (through the message loop, with nothing saved or asked), and
-// keeps the toolkit from storing settings of its own, such as its file dialog's history, in the
-// user's home: the program keeps no state between runs.
+// the way closing its window does (through the message loop, with nothing saved or asked; a
+// file being loaded meanwhile stops at its next read, end_request.h), and keeps the toolkit from
+// storing settings of its own, such as its file dialog's history, in the user's home: the program
+// keeps no state between runs.
 class TToolkitConnection {
  public:
   explicit TToolkitConnection(std::string_view programName);
