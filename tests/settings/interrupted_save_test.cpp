@@ -23,6 +23,9 @@ namespace {
 
 constexpr gid_t kPlayersGroup = 4322;
 
+// The leak checker of sanitizer builds refuses to run under a tracer and fails the helper's exit.
+constexpr const char* kNoLeakCheck = "-E ASAN_OPTIONS=detect_leaks=0";
+
 bool StraceWorks() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
 }
@@ -134,7 +137,8 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
       SCOPED_TRACE(call.name + " #" + std::to_string(call.nth));
       const TempDir dir;
       const std::string path = prepare(dir);
-      const std::string command = "strace -f -qq -o /dev/null -e inject=" + call.name +
+      const std::string command = "strace -f -qq " + std::string(kNoLeakCheck) +
+                                  " -o /dev/null -e inject=" + call.name +
                                   ":signal=KILL:when=" + std::to_string(call.nth) +
                                   " " LARKSPUR_SAVE_HELPER " '" + path + "' 2>/dev/null";
       ASSERT_NE(std::system(command.c_str()), 0) << "the save was not killed: " << command;
