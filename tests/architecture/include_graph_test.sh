@@ -55,7 +55,7 @@ declare -A allowed=(
   [components/forms]="components/foundation components/pictures components/controls
                       components/dialogs runtime"
   [components/accessibility]="components/foundation components/controls components/forms"
-  [components/toolkit]="components/foundation components/forms components/accessibility"
+  [components/toolkit]="components/foundation components/forms components/accessibility runtime"
   [window]="$layer runtime settings"
   [app]="window $layer runtime settings"
 )
