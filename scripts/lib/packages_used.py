@@ -3,8 +3,8 @@
 machine would not have: neither in the base system nor installed, directly or through their
 dependencies, by the packages that scripts/deps declares for the tests.
 
-    strace -f -q -z -y -e signal=none -e trace=open,openat,openat2,execve,execveat,clone,clone3,
-        fork,vfork -s 4096 -o FIFO ctest ...
+    strace -f -q -z -y -e signal=none -e trace=open,openat,openat2,execve,execveat,mmap,clone,
+        clone3,fork,vfork -s 4096 -o FIFO ctest ...
     packages_used.py --tests TESTS.json --declared 'PKG PKG ...' < FIFO
 
 It reads the trace as it comes (from a pipe, so that no trace file of hundreds of megabytes is
@@ -21,10 +21,12 @@ What counts as present on a fresh Debian machine:
     A virtual package stands for its installed providers.
 Only installed packages are looked at: a package that is not installed here cannot have been used.
 
-What counts as used: every file that a test's process opened successfully and every program it
-started, found in dpkg's lists of installed files under the name it was asked by, under the name
+What counts as used: every file that a test's process opened successfully, every program it
+started and every shared library it mapped as code, found in dpkg's lists of installed files under the name it was asked by, under the name
 the kernel resolved it to, and under every link in between (a link and its target may come from
-different packages). Directories are left out (many packages share them), and so are files of no
+different packages). A shared library that is opened but never mapped as code is not used: the
+toolkit opens every plugin of a kind it looks for to read its description, and loads only the
+one it chooses. Directories are left out (many packages share them), and so are files of no
 package (caches, generated files, the build tree).
 """
 
@@ -172,7 +174,10 @@ STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 LINE = re.compile(r"^(\d+)\s+(.*)$")
 CALL = re.compile(r"^(\w+)\((.*)$")
 RESUMED = re.compile(r"^<\.\.\. (\w+) resumed>(.*)$")
-RESULT = re.compile(r"\)\s+=\s+(\d+)(?:<(.*)>)?(?:\s.*)?$")
+RESULT = re.compile(r"\)\s+=\s+(\d+|0x[0-9a-f]+)(?:<(.*)>)?(?:\s.*)?$")
+# The file of a descriptor, as -y shows it: 3</usr/lib/x86_64-linux-gnu/libc.so.6>
+DESCRIPTOR = re.compile(r"\b\d+<(/[^>]*)>")
+SHARED_LIBRARY = re.compile(r"\.so(\.[0-9.]+)?$")
 
 
 class Life:
@@ -183,7 +188,7 @@ class Life:
     def __init__(self, parent=None):
         self.parent = parent
         self.argv = None  # of its first program
-        self.used = {}  # package set -> example path
+        self.used = defaultdict(set)  # missing packages -> paths
 
 
 class Trace:
@@ -246,21 +251,30 @@ class Trace:
             else:
                 self.parent_of_next[child] = life
             return
-        strings = STRING.findall(arguments)
-        if not strings:
-            return
-        named = unescape(strings[0])
-        paths = [named] if named.startswith("/") else []
-        if call in ("execve", "execveat"):
-            if life.argv is None:
-                argv = re.search(r"\[(.*?)\](?:, 0x|, \[|, NULL|\))", arguments)
-                life.argv = [unescape(s) for s in STRING.findall(argv.group(1))] if argv else []
-        elif result.group(2):
-            paths.append(unescape(result.group(2)))
+        if call == "mmap":
+            if "PROT_EXEC" not in arguments:
+                return
+            mapped = DESCRIPTOR.search(arguments)
+            paths = [unescape(mapped.group(1))] if mapped else []
+        else:
+            strings = STRING.findall(arguments)
+            if not strings:
+                return
+            named = unescape(strings[0])
+            paths = [named] if named.startswith("/") else []
+            if call in ("execve", "execveat"):
+                if life.argv is None:
+                    argv = re.search(r"\[(.*?)\](?:, 0x|, \[|, NULL|\))", arguments)
+                    life.argv = [unescape(s) for s in STRING.findall(argv.group(1))] if argv else []
+            else:
+                if result.group(2):
+                    paths.append(unescape(result.group(2)))
+                # Counted once mapped as code (above), not when only read.
+                paths = [p for p in paths if not SHARED_LIBRARY.search(p)]
         for path in paths:
             missing = self.is_missing(path)
             if missing:
-                life.used.setdefault(missing, path)
+                life.used[missing].add(path)
 
     def test_of(self, life, names):
         """The name of the test that LIFE ran for: its ancestor that ctest started."""
@@ -323,10 +337,10 @@ def main():
     names = test_names(args.tests)
     by_package = defaultdict(lambda: {"paths": set(), "tests": set()})
     for life in trace.lives:
-        for packages, path in life.used.items():
+        for packages, paths in life.used.items():
             test = trace.test_of(life, names)
             for package in packages:
-                by_package[package]["paths"].add(path)
+                by_package[package]["paths"] |= paths
                 by_package[package]["tests"].add(test)
 
     if not by_package:
