@@ -199,7 +199,6 @@ class Trace:
         self.orphans = {}  # pid -> Life seen before its parent's clone returned
         self.pending = {}  # pid -> (call, arguments) of an unfinished call
         self.root = None
-        self.lines = 0
         self.lives = []
 
     def life(self, pid):
@@ -218,7 +217,6 @@ class Trace:
         match = LINE.match(line)
         if not match:
             return
-        self.lines += 1
         pid, rest = int(match.group(1)), match.group(2)
         if rest.startswith("+++"):  # exited or killed: the pid may now be reused
             self.life(pid)
