@@ -26,8 +26,9 @@ started and every shared library it mapped as code, found in dpkg's lists of ins
 the kernel resolved it to, and under every link in between (a link and its target may come from
 different packages). A shared library that is opened but never mapped as code is not used: the
 toolkit opens every plugin of a kind it looks for to read its description, and loads only the
-one it chooses. Directories are left out (many packages share them), and so are files of no
-package (caches, generated files, the build tree).
+one it chooses. Directories are left out (many packages share them), so are files of no package
+(caches, generated files, the build tree), and so are the few kinds of files that programs read
+from every package that has them, needed or not (INCIDENTAL below).
 """
 
 import argparse
@@ -44,6 +45,19 @@ DPKG_INFO = "/var/lib/dpkg/info"
 MERGED_DIRS = ("/bin/", "/sbin/", "/lib/", "/lib32/", "/lib64/", "/libx32/")
 # Kernel and scratch file systems: never a package's files.
 SKIPPED_PREFIXES = ("/proc/", "/sys/", "/dev/", "/run/", "/tmp/", "/var/tmp/")
+# Files that programs read from whatever packages the machine happens to have, because they read
+# every one of their kind, and without which they work the same: no test depends on them, and
+# declaring them would only install what nothing needs. Anything else is a use.
+INCIDENTAL = [
+    # The dynamic linker's cache tool reads the search-path file of every installed package.
+    (re.compile(r"^/etc/ld\.so\.conf\.d/"), "linker search paths"),
+    # Name service modules that the machine's /etc/nsswitch.conf names.
+    (re.compile(r"/libnss_[^/]*\.so[.0-9]*$"), "name service modules"),
+    # Python reads the path hooks of every installed module at start-up.
+    (re.compile(r"^/usr/lib/python3[^/]*/dist-packages/[^/]*\.pth$"), "Python path hooks"),
+    # Icon and cursor themes, looked up by name where present; the program draws its own.
+    (re.compile(r"^/usr/share/icons/"), "icon and cursor themes"),
+]
 
 
 def fail(message):
@@ -284,6 +298,22 @@ class Trace:
         return names.get(tuple(argv), " ".join(argv) or "(unknown)")
 
 
+def missing_owners(path, database, present):
+    """The packages that PATH comes from when none of them is PRESENT; empty when one is, when
+    it comes from no package, or when it does not count as a use."""
+    if any(pattern.search(path) for pattern, _ in INCIDENTAL):
+        return frozenset()
+    if path.startswith(SKIPPED_PREFIXES) or os.path.isdir(path):
+        return frozenset()
+    owners = set()
+    for name in link_chain(path):
+        # A file that several packages ship (multi-arch copies) needs one of them.
+        shipped_by = database.owners_of(name)
+        if shipped_by and not shipped_by & present:
+            owners |= shipped_by
+    return frozenset(owners)
+
+
 def test_names(path):
     """ctest --show-only=json-v1 output -> {command tuple: test name}."""
     if not path:
@@ -293,7 +323,11 @@ def test_names(path):
             tests = json.load(f).get("tests", [])
     except (OSError, ValueError) as error:
         fail(f"cannot read the test list {path}: {error}")
-    return {tuple(t.get("command", [])): t.get("name", "?") for t in tests}
+    # Tests that run the same command in different settings cannot be told apart by it.
+    names = defaultdict(list)
+    for t in tests:
+        names[tuple(t.get("command", []))].append(t.get("name", "?"))
+    return {command: " or ".join(sorted(found)) for command, found in names.items()}
 
 
 def main():
@@ -314,16 +348,7 @@ def main():
     def is_missing(path):
         answer = cache.get(path)
         if answer is None:
-            answer = frozenset()
-            if not path.startswith(SKIPPED_PREFIXES) and not os.path.isdir(path):
-                owners = set()
-                for name in link_chain(path):
-                    # A file that several packages ship (multi-arch copies) needs one of them.
-                    shipped_by = database.owners_of(name)
-                    if shipped_by and not shipped_by & present:
-                        owners |= shipped_by
-                answer = frozenset(owners)
-            cache[path] = answer
+            answer = cache[path] = missing_owners(path, database, present)
         return answer
 
     trace = Trace(is_missing)

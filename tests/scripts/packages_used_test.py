@@ -122,6 +122,24 @@ class DatabaseTest(unittest.TestCase):
         self.assertEqual(db.owners_of("/bin/env"), {"libc"})
         self.assertEqual(db.owners_of("/usr/share/none"), set())
 
+    def test_what_counts_as_a_use(self):
+        db = database({"extra": (False, "optional", "", ""), "libc": (True, "required", "", "")},
+                      {"/usr/share/extra/data": {"extra"}, "/usr/lib/libc.so.6": {"libc"},
+                       "/usr/share/icons/Theme/cursors/left_ptr": {"extra"},
+                       "/usr/lib/x86_64-linux-gnu/libnss_extra.so.2": {"extra"}})
+        present = {"libc"}
+        # path | packages missing
+        cases = [
+            ("/usr/share/extra/data", {"extra"}),
+            ("/usr/lib/libc.so.6", set()),
+            ("/usr/share/none", set()),
+            ("/usr/share/icons/Theme/cursors/left_ptr", set()),
+            ("/usr/lib/x86_64-linux-gnu/libnss_extra.so.2", set()),
+        ]
+        for path, expected in cases:
+            with self.subTest(path):
+                self.assertEqual(packages_used.missing_owners(path, db, present), expected)
+
     def test_link_chain_reaches_every_link(self):
         with tempfile.TemporaryDirectory() as folder:
             target = os.path.join(folder, "real")

@@ -1,8 +1,8 @@
 // The bell rung on a real X server: the server reports every bell to the clients that ask for
 // XKB's bell notices, with the pitch and duration it rang with, so a second client of the same
 // server sees what the program asked of it.
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -80,8 +80,7 @@ class BeepTest : public QObject {
     QVERIFY(observer_ != nullptr);
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     QVERIFY(XkbQueryExtension(observer_.get(), &opcode, &xkbEvent_, &error, &major, &minor));
-    QVERIFY(XkbSelectEvents(observer_.get(), XkbUseCoreKbd, XkbBellNotifyMask,
-                            XkbBellNotifyMask));
+    QVERIFY(XkbSelectEvents(observer_.get(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
   }
 
   void ringsTheToneOnceAndSetsTheBellBack_data() {
