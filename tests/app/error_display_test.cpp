@@ -211,7 +211,7 @@ class ErrorDisplayTest : public QObject {
     QCOMPARE(box.Caption, "Error");
     QCOMPARE(box.Type, mtError);
     QCOMPARE(box.Buttons, std::vector<TMsgDlgBtn>{mbOK});
-    QVERIFY(box.Beep);
+    QVERIFY(box.Beep == TTone({.Frequency = 1000, .Duration = 200}));
     QVERIFY(application.Terminated());
     QCOMPARE(TAppTestForm::ShowCount, 0);
   }

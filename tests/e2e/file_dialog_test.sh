@@ -23,6 +23,42 @@ expect_still_open() {
   done
 }
 
+# Prints "DX DY": how far the centre of the frame that the window manager has put around window
+# WID lies right of and below the centre of the screen, in half pixels (a frame of an odd size
+# cannot lie closer than one half pixel).
+frame_off_centre() {
+  local wid="$1" left right top bottom x y width height screen_width screen_height
+  read -r left right top bottom < <(e2e_frame_extents "$wid")
+  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
+  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  IFS=x read -r width height < <(e2e_client_size "$wid")
+  screen_width="$(xwininfo -root | awk '/^ *Width:/ { print $NF }')"
+  screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $NF }')"
+  echo "$((2 * (x - left) + left + width + right - screen_width))" \
+    "$((2 * (y - top) + top + height + bottom - screen_height))"
+}
+
+# The dialog is centred on the screen by its frame, title bar included, not by its inside.
+case_centred_by_its_frame() {
+  local rows=("$SAVE_X|Save file as..." "$LOAD_X|Open file...")
+  local row x title wid dialog dx dy i
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  for row in "${rows[@]}"; do
+    IFS="|" read -r x title <<<"$row"
+    dialog="$(open_dialog "$wid" "$x" "$title")"
+    # The frame comes a moment after the dialog is mapped; give the program a second to follow.
+    for ((i = 0; i < 20; i++)); do
+      read -r dx dy < <(frame_off_centre "$dialog")
+      ((dx * dx <= 1 && dy * dy <= 1)) && break
+      sleep 0.1
+    done
+    ((dx * dx <= 1 && dy * dy <= 1)) ||
+      e2e_fail "the frame of '$title' lies $dx, $dy half pixels right of and below the centre"
+    e2e_answer_box "$dialog" "$title" Escape
+  done
+}
+
 case_typed_pattern_filters() {
   # button x | dialog title | pattern typed
   local rows=("$SAVE_X|Save file as...|*.dat" "$LOAD_X|Open file...|*" "$SAVE_X|Save file as...|?.txt"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window as the window manager and the user meet it: its title and size, that it cannot
-# be resized, and that closing it ends the program cleanly without writing anything.
+# be resized but can be maximized and restored, and that closing it ends the program cleanly
+# without writing anything.
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -38,8 +39,9 @@ case_fixed_size() {
   local wid
   wid="$(e2e_wait_window "$TITLE")"
   e2e_expect_eq "client area" "$CLIENT_SIZE" "$(e2e_client_size "$wid")"
-  # Min and max size equal tell every window manager that the window has one size only.
-  e2e_expect_eq "size hints" "min $CLIENT_SIZE max $CLIENT_SIZE" "$(e2e_size_hints "$wid")"
+  # No maximum size, or the window manager would not maximize the window; a drag keeps the size
+  # because the size steps are larger than any screen.
+  e2e_expect_eq "size hints" "min $CLIENT_SIZE max none" "$(e2e_size_hints "$wid")"
 
   # The ways a size change can reach the window: a client's configure request, a request through
   # the window manager's protocol, and the user dragging the frame.
@@ -49,6 +51,88 @@ case_fixed_size() {
   expect_size_kept "$wid" "a window manager resize request"
   drag_frame_corner "$wid"
   expect_size_kept "$wid" "dragging the frame's corner"
+}
+
+# Waits until the window manager reports the window maximized in both directions (STATE "on") or
+# in neither ("off").
+wait_maximized() {
+  local wid="$1" wanted="$2" state i
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    state="$(xprop -id "$wid" _NET_WM_STATE)"
+    if [[ "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* && "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* ]]; then
+      [ "$wanted" = on ] && return 0
+    elif [[ "$state" != *_NET_WM_STATE_MAXIMIZED_* ]]; then
+      [ "$wanted" = off ] && return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "the window is not maximized '$wanted' after ${E2E_TIMEOUT}s: $state"
+}
+
+# Waits until the client area is SIZE; fails with the last size seen.
+wait_client_size() {
+  local wid="$1" expected="$2" what="$3" size i
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    size="$(e2e_client_size "$wid")"
+    [ "$size" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "client area $what: expected $expected, got $size"
+}
+
+# The client area that a maximized window gets: the screen less the frame (no panels here).
+maximized_size() {
+  local wid="$1" left right top bottom screen_width screen_height
+  read -r left right top bottom < <(e2e_frame_extents "$wid")
+  screen_width="$(xwininfo -root | awk '/^ *Width:/ { print $NF }')"
+  screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $NF }')"
+  echo "$((screen_width - left - right))x$((screen_height - top - bottom))"
+}
+
+# Double-clicks the middle of the title bar, which maximizes and restores in the window
+# manager's default set-up.
+double_click_title() {
+  local wid="$1" top x y width
+  read -r _ _ top _ < <(e2e_frame_extents "$wid")
+  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
+  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  width="$(xwininfo -id "$wid" | awk '/^ *Width:/ { print $NF }')"
+  xdotool mousemove --sync $((x + width / 2)) $((y - top / 2)) click --repeat 2 --delay 80 1
+}
+
+case_maximize_and_restore() {
+  e2e_start_program
+  local wid actions action how wanted dialog
+  wid="$(e2e_wait_window "$TITLE")"
+  e2e_frame_extents "$wid" >/dev/null
+  actions="$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)"
+  for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT; do
+    [[ "$actions" == *"$action,"* || "$actions" == *"$action" ]] ||
+      e2e_fail "the window manager does not offer $action: $actions"
+  done
+  # A request through the window manager's protocol, as a taskbar sends it, and the user's
+  # double click on the title bar.
+  for how in request "title bar"; do
+    e2e_activate "$wid"
+    if [ "$how" = request ]; then
+      wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+    else
+      double_click_title "$wid"
+    fi
+    wait_maximized "$wid" on
+    wanted="$(maximized_size "$wid")"
+    wait_client_size "$wid" "$wanted" "maximized by $how"
+    # The controls keep their places from the top-left corner: Save is where it was.
+    dialog="$(e2e_click_for_window "$wid" 780 391 "Save file as...")"
+    e2e_answer_box "$dialog" "Save file as..." Escape
+    if [ "$how" = request ]; then
+      wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+    else
+      double_click_title "$wid"
+    fi
+    wait_maximized "$wid" off
+    wait_client_size "$wid" "$CLIENT_SIZE" "restored after $how"
+  done
 }
 
 # A desktop entry named after the program's id, not its command, is tied to the program's

@@ -1,16 +1,23 @@
-# add_larkspur_test(name SOURCES file... [LIBRARIES lib...] [QT])
+# add_larkspur_test(name SOURCES file... [LIBRARIES lib...] [QT [X11]])
 #
 # A test executable linked with the tests' support library. Without QT it is a GoogleTest
 # executable, each TEST a CTest test of its own; with QT it is a Qt Test executable, one CTest
-# test, run on Qt's offscreen platform so that widget tests need no display.
+# test, run on Qt's offscreen platform so that widget tests need no display. With X11 as well it
+# runs on the X platform instead, in a private X server of its own (no window manager), for what
+# only a real X server shows.
 function(add_larkspur_test name)
-  cmake_parse_arguments(arg "QT" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(arg "QT;X11" "" "SOURCES;LIBRARIES" ${ARGN})
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_larkspur_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} larkspur_test_support)
-  if(arg_QT)
+  if(arg_QT AND arg_X11)
+    target_link_libraries(${name} PRIVATE Qt6::Test)
+    add_test(NAME ${name}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/lib/xsession.sh --no-wm -- $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  elseif(arg_QT)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -88,11 +88,8 @@ TModalResult MessageBox(const TMessageBoxRequest& request) {
   if (QApplication::instance() == nullptr) {
     return mrNone;
   }
-  if (request.Beep) {
-    // The toolkit has no way to ask for a tone of a given pitch and length; this is the
-    // display's own bell.
-    QApplication::beep();
-  }
+  if (request.Beep)
+    Beep(*request.Beep);
   // No parent: the box is the desktop's, placed in the middle of the screen.
   QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
                   DisplayText(request.Text), QMessageBox::NoButton, nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "components/dialogs/beep.h"
 
 // The system's message boxes. They belong to the desktop, not to a window, and run their own
 // modal loop until they are answered.
@@ -17,8 +20,9 @@ struct TMessageBoxRequest {
   TMsgDlgType Type = mtInformation;
   std::vector<TMsgDlgBtn> Buttons = {mbOK};
   TMsgDlgBtn DefaultButton = mbOK;
-  // Sounds the system's alarm before the box appears, for failures that end the program.
-  bool Beep = false;
+  // Rings the display's bell with this tone before the box appears, for failures that end the
+  // program.
+  std::optional<TTone> Beep = std::nullopt;
 };
 
 // Shows the box and waits for the answer. Escape, or closing the box, answers No where there is

@@ -150,16 +150,29 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
 void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
   // The screen of the owning window, if it has one.
   const QScreen* screen = nullptr;
-  if (const auto* owner = dynamic_cast<const TControl*>(Owner()))
-    screen = owner->Widget().screen();
+  const QWidget* ownerWindow = nullptr;
+  if (const auto* owner = dynamic_cast<const TControl*>(Owner())) {
+    ownerWindow = owner->Widget().window();
+    screen = ownerWindow->screen();
+  }
   if (screen == nullptr)
     screen = QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
   if (!dialog.testAttribute(Qt::WA_Resized))
     dialog.resize(dialog.sizeHint());
-  QRect placed(QPoint(), dialog.size());
+  // The frame is centred, title bar and all. Until the dialog is shown its frame is unknown;
+  // the same window manager has framed the owning window alike, so its frame stands in.
+  QMargins frame;
+  if (ownerWindow != nullptr && ownerWindow->isVisible()) {
+    const QRect outer = ownerWindow->frameGeometry();
+    const QRect inner = ownerWindow->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
+  QRect placed(QPoint(), dialog.size().grownBy(frame));
   placed.moveCenter(screen->availableGeometry().center());
+  // A window's position is that of its frame's top-left corner.
   dialog.move(placed.topLeft());
 }
 

@@ -78,7 +78,7 @@ void TApplication::Run() {
                     .Type = mtError,
                     .Buttons = {mbOK},
                     .DefaultButton = mbOK,
-                    .Beep = true});
+                    .Beep = TTone{.Frequency = 1000, .Duration = 200}});
         Terminate();
       }
     } catch (...) {

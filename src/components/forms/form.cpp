@@ -16,6 +16,9 @@
 
 namespace {
 
+// The largest size of an X window: a size step this long cannot be dragged on any screen.
+constexpr int kUndraggableStep = 32767;
+
 constexpr TIdentifierValue<TFormBorderStyle> kBorderStyleNames[] = {
     {"bsSizeable", bsSizeable},
     {"bsDialog", bsDialog},
@@ -166,17 +169,35 @@ void TForm::ApplyBounds() {
   if (Loading())
     return;
   if (borderStyle_ == bsDialog) {
-    setFixedSize(Width(), Height());
+    // The border cannot be dragged to another size, yet the window can be maximized. Window
+    // managers maximize only windows that they may resize (openbox takes both away from a window
+    // whose smallest and largest sizes are equal), so the window may grow from its own size
+    // without bound, but in steps that no drag on any screen reaches. Maximizing leaves the
+    // steps aside and gives the whole screen; the controls keep their places at the top left.
+    setMinimumSize(Width(), Height());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setBaseSize(Width(), Height());
+    setSizeIncrement(kUndraggableStep, kUndraggableStep);
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(Width(), Height());
+    setBaseSize(0, 0);
+    setSizeIncrement(0, 0);
   }
+  resize(Width(), Height());
   framePlacement_.Place(*this, Left(), Bottom());
 }
 
 bool TForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WinIdChange) {
+    // The toolkit hands the smallest and largest size to the system window it makes, but not the
+    // size steps and their base, which keep the border from being dragged (ApplyBounds).
+    if (QWindow* window = windowHandle()) {
+      window->setBaseSize(baseSize());
+      window->setSizeIncrement(sizeIncrement());
+    }
+  }
   framePlacement_.EventHandled(*this, event->type(), Left(), Bottom());
   return handled;
 }
