@@ -357,8 +357,7 @@ Child launch(X& x, const std::string& path, const Options& options) {
   }
   child.damage = XDamageCreate(x.display, child.window, XDamageReportRawRectangles);
   Window unused = 0;
-  XTranslateCoordinates(x.display, child.window, x.root, 0, 0, &child.rootX, &child.rootY,
-                        &unused);
+  XTranslateCoordinates(x.display, child.window, x.root, 0, 0, &child.rootX, &child.rootY, &unused);
   XSync(x.display, False);
   settle(x, child, options.instructions ? 3000 : 500);
   return child;
@@ -443,8 +442,8 @@ class InstructionCount {
 
  private:
   bool control(const std::string& what) const {
-    const std::string command = "callgrind_control " + what + " " +
-                                std::to_string(child_.pid) + " >/dev/null 2>&1";
+    const std::string command =
+        "callgrind_control " + what + " " + std::to_string(child_.pid) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
@@ -454,10 +453,10 @@ class InstructionCount {
 
 // What one phase of inputs cost: per input, its median latency and CPU.
 struct Phase {
-  double latencyMs = 0;   // median over the inputs
-  double cpuUs = 0;       // program CPU per input
-  double serverUs = 0;    // X server CPU per input
-  double notifies = 0;    // DAMAGE notifies per input
+  double latencyMs = 0;  // median over the inputs
+  double cpuUs = 0;      // program CPU per input
+  double serverUs = 0;   // X server CPU per input
+  double notifies = 0;   // DAMAGE notifies per input
   double instructions = 0;
 };
 
@@ -496,12 +495,11 @@ Phase measureInputs(X& x, Child& child, const Options& options, int count,
 
 Phase measureKeys(X& x, Child& child, const Options& options) {
   click(x, child, kSliderX, kThumbY);  // the focus, without moving the thumb
-  return measureInputs(x, child, options, options.keys,
-                       [&](int i) {
-                         const double sent = nowMs();
-                         tap(x, i % 2 == 0 ? x.up : x.down);
-                         return sent;
-                       });
+  return measureInputs(x, child, options, options.keys, [&](int i) {
+    const double sent = nowMs();
+    tap(x, i % 2 == 0 ? x.up : x.down);
+    return sent;
+  });
 }
 
 struct DragResult {
@@ -538,10 +536,9 @@ Phase measureExposes(X& x, Child& child, const Options& options) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(x.display, DefaultScreen(x.display));
-  const Window cover =
-      XCreateWindow(x.display, x.root, child.rootX, child.rootY, child.width, child.height, 0,
-                    CopyFromParent, InputOutput, CopyFromParent,
-                    CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window cover = XCreateWindow(x.display, x.root, child.rootX, child.rootY, child.width,
+                                     child.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &attributes);
   Phase phase = measureInputs(x, child, options, options.exposes, [&](int) {
     XMapRaised(x.display, cover);
     XSync(x.display, False);
@@ -689,30 +686,30 @@ void printReport(const Subject& program, const Subject& baseline, const Options&
         {"key, lock on", "", [](const Round& r) { return r.keysLocked.instructions; }, 1.2},
         {"drag motion, lock off", "", [](const Round& r) { return r.dragUnlocked.instructions; },
          1.0},
-        {"drag motion, lock on", "", [](const Round& r) { return r.dragLocked.instructions; },
-         1.2},
+        {"drag motion, lock on", "", [](const Round& r) { return r.dragLocked.instructions; }, 1.2},
         {"expose", "", [](const Round& r) { return r.exposes.instructions; }, 1.0},
     };
     for (const Row& row : counts)
       printFigure(row.name, row.unit, program, baseline, row.field, row.target);
   }
-  if (!program.rss.empty()) {
-    std::printf("\nresident set over key steps (each key a step of its own in larkspur-eq)\n");
-    std::printf("  %-34s %10s %10s\n", "", "larkspur", "plain");
-    std::printf("  %-34s %10ld %10ld KiB\n", "at the start", program.rss[0], baseline.rss[0]);
-    int previous = 0;
-    for (size_t i = 0; i < options.memorySteps.size(); ++i) {
-      const int steps = options.memorySteps[i];
-      char label[64];
-      std::snprintf(label, sizeof label, "after %d key steps", steps);
-      std::printf("  %-34s %+10ld %+10ld KiB", label, program.rss[i + 1] - program.rss[0],
-                  baseline.rss[i + 1] - baseline.rss[0]);
-      const double perStep = static_cast<double>((program.rss[i + 1] - program.rss[i]) -
-                                                 (baseline.rss[i + 1] - baseline.rss[i])) *
-                             1024.0 / (steps - previous);
-      std::printf("   %+.0f bytes per step over plain (steps %d..%d)\n", perStep, previous, steps);
-      previous = steps;
-    }
+}
+
+void printMemory(const Subject& program, const Subject& baseline, const Options& options) {
+  std::printf("\nresident set over key steps (each key a step of its own in larkspur-eq)\n");
+  std::printf("  %-34s %10s %10s\n", "", "larkspur", "plain");
+  std::printf("  %-34s %10ld %10ld KiB\n", "at the start", program.rss[0], baseline.rss[0]);
+  int previous = 0;
+  for (size_t i = 0; i < options.memorySteps.size(); ++i) {
+    const int steps = options.memorySteps[i];
+    char label[64];
+    std::snprintf(label, sizeof label, "after %d key steps", steps);
+    std::printf("  %-34s %+10ld %+10ld KiB", label, program.rss[i + 1] - program.rss[0],
+                baseline.rss[i + 1] - baseline.rss[0]);
+    const double perStep = static_cast<double>((program.rss[i + 1] - program.rss[i]) -
+                                               (baseline.rss[i + 1] - baseline.rss[i])) *
+                           1024.0 / (steps - previous);
+    std::printf("   %+.0f bytes per step over plain (steps %d..%d)\n", perStep, previous, steps);
+    previous = steps;
   }
 }
 
@@ -749,7 +746,7 @@ Options parseOptions(int argc, char** argv) {
     } else if (name == "--baseline") {
       options.baseline = value;
     } else if (name == "--rounds") {
-      options.rounds = positiveNumber(value);
+      options.rounds = value == "0" ? 0 : positiveNumber(value);  // 0: the memory alone
     } else if (name == "--keys") {
       options.keys = positiveNumber(value);
     } else if (name == "--motions") {
@@ -774,7 +771,8 @@ Options parseOptions(int argc, char** argv) {
       usage();
     }
   }
-  if (options.program.empty() || options.baseline.empty())
+  if (options.program.empty() || options.baseline.empty() ||
+      (options.rounds == 0 && options.memorySteps.empty()))
     usage();
   return options;
 }
@@ -823,7 +821,7 @@ int main(int argc, char** argv) {
 
   // One round first, not counted: it fills the page cache and the server's caches, which would
   // otherwise be charged to whichever program ran first.
-  if (!options.instructions) {
+  if (!options.instructions && options.rounds > 0) {
     Options warmUp = options;
     warmUp.keys = warmUp.motions = warmUp.exposes = 20;
     for (const Subject* subject : {&program, &baseline})
@@ -831,18 +829,20 @@ int main(int argc, char** argv) {
   }
   for (int round = 0; round < options.rounds; ++round) {
     for (Subject* subject : {&program, &baseline}) {
-      std::fprintf(stderr, "round %d/%d: %s\n", round + 1, options.rounds,
-                   subject->label.c_str());
+      std::fprintf(stderr, "round %d/%d: %s\n", round + 1, options.rounds, subject->label.c_str());
       subject->rounds.push_back(measureRound(x, subject->path, options));
     }
   }
+  if (options.rounds > 0)
+    printReport(program, baseline, options);
+  std::fflush(stdout);
   if (!options.memorySteps.empty() && !options.instructions) {
     for (Subject* subject : {&program, &baseline}) {
       std::fprintf(stderr, "memory: %s\n", subject->label.c_str());
       subject->rss = measureMemory(x, subject->path, options);
     }
+    printMemory(program, baseline, options);
   }
   XCloseDisplay(x.display);
-  printReport(program, baseline, options);
   return 0;
 }
