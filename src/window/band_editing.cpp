@@ -1,5 +1,6 @@
 #include "window/band_editing.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace {
@@ -19,6 +20,7 @@ class TBandStep : public TUndoStep {
     return true;
   }
   bool Empty() const override { return changes_.Empty(); }
+  std::size_t Size() const override { return sizeof(*this) + changes_.HeapBytes(); }
 
  private:
   TBandSettings& settings_;
