@@ -350,8 +350,14 @@ Child launch(X& x, const std::string& path, const Options& options) {
     }
     if (waitpid(child.pid, nullptr, WNOHANG) == child.pid)
       die(path + " ended before its window showed:\n" + readAll(child.logFd));
-    if (nowMs() > deadline)
-      failChild(child, path + " showed no window");
+    if (nowMs() > deadline) {
+      std::string seen;
+      for (Window window : clientList(x))
+        seen +=
+            " " + std::to_string(window) + ":" + std::to_string(windowPid(x, window).value_or(0));
+      failChild(child, path + " (pid " + std::to_string(child.pid) +
+                           ") showed no window; the window manager lists" + seen);
+    }
     if (child.window == 0)
       usleep(20000);
   }

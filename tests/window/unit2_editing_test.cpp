@@ -237,9 +237,10 @@ class Unit2EditingTest : public QObject {
           w.form.BandSettings.SetMuted(chRight, band, (step + band) % 2 == 0);
         }
       } else {
-        // Each key on another slider than the last, so that no two merge.
+        // Each key on another slider than the last, so that no two merge; every slider goes up
+        // one round and down the next.
         TTrackBar& slider = w.Slider(step % 2 == 0 ? chLeft : chRight, 1 + step % 32);
-        QTest::keyClick(&slider, step % 4 < 2 ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(&slider, step / 32 % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
       }
       states.push_back(CurrentState(w.form.BandSettings));
     }

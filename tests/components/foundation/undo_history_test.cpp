@@ -53,18 +53,18 @@ class UndoHistoryTest : public QObject {
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<QList<int>>("sizes");  // of steps 1, 2, ... added in turn
     QTest::addColumn<QList<int>>("kept");   // the ids that stay, oldest first
-    QTest::newRow("within both limits") << 5 << 1000 << QList<int>{10, 10, 10}
-                                        << QList<int>{1, 2, 3};
-    QTest::newRow("too many steps") << 3 << 1000 << QList<int>{10, 10, 10, 10, 10}
-                                    << QList<int>{3, 4, 5};
-    QTest::newRow("too many bytes") << 10 << 25 << QList<int>{10, 10, 10, 10, 10}
-                                    << QList<int>{4, 5};
-    QTest::newRow("exactly at both limits") << 3 << 30 << QList<int>{10, 10, 10}
-                                            << QList<int>{1, 2, 3};
-    QTest::newRow("a large step pushes out several") << 10 << 100 << QList<int>{10, 10, 10, 95}
-                                                     << QList<int>{4};
-    QTest::newRow("the newest stays however large") << 10 << 100 << QList<int>{10, 500}
-                                                    << QList<int>{2};
+    QTest::newRow("within both limits")
+        << 5 << 1000 << QList<int>{10, 10, 10} << QList<int>{1, 2, 3};
+    QTest::newRow("too many steps")
+        << 3 << 1000 << QList<int>{10, 10, 10, 10, 10} << QList<int>{3, 4, 5};
+    QTest::newRow("too many bytes")
+        << 10 << 25 << QList<int>{10, 10, 10, 10, 10} << QList<int>{4, 5};
+    QTest::newRow("exactly at both limits")
+        << 3 << 30 << QList<int>{10, 10, 10} << QList<int>{1, 2, 3};
+    QTest::newRow("a large step pushes out several")
+        << 10 << 100 << QList<int>{10, 10, 10, 95} << QList<int>{4};
+    QTest::newRow("the newest stays however large")
+        << 10 << 100 << QList<int>{10, 500} << QList<int>{2};
   }
 
   void oldestStepsGoFirstAndTheRestUndoAndRedoExactly() {
