@@ -76,6 +76,7 @@ struct Options {
   int exposes = 50;
   std::vector<int> memorySteps = {10000, 100000};
   pid_t xserver = 0;
+  pid_t windowManager = 0;
   bool instructions = false;
   int timeoutSeconds = 30;
 };
@@ -352,9 +353,12 @@ Child launch(X& x, const std::string& path, const Options& options) {
       die(path + " ended before its window showed:\n" + readAll(child.logFd));
     if (nowMs() > deadline) {
       std::string seen;
-      for (Window window : clientList(x))
-        seen +=
-            " " + std::to_string(window) + ":" + std::to_string(windowPid(x, window).value_or(0));
+      for (Window window : clientList(x)) {
+        seen += ' ';
+        seen += std::to_string(window);
+        seen += " of pid ";
+        seen += std::to_string(windowPid(x, window).value_or(0));
+      }
       failChild(child, path + " (pid " + std::to_string(child.pid) +
                            ") showed no window; the window manager lists" + seen);
     }
@@ -603,6 +607,16 @@ std::vector<long> measureMemory(X& x, const std::string& path, const Options& op
     rss.push_back(statusKiB(child.pid, "VmRSS:"));
   }
   end(x, child);
+  // The window manager hears of every key (the program updates its window's user time on each),
+  // and after a long run it is still working through them: the next program's window would wait
+  // behind them.
+  if (options.windowManager != 0) {
+    for (double last = -1, now = cpuMs(options.windowManager); now - last > 1;) {
+      last = now;
+      usleep(500000);
+      now = cpuMs(options.windowManager);
+    }
+  }
   return rss;
 }
 
@@ -723,7 +737,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: measure_input --program PATH --baseline PATH [--rounds N] [--keys N]\n"
                "                     [--motions N] [--exposes N] [--memory-steps N,N...|none]\n"
-               "                     [--xserver-pid PID] [--instructions] [--timeout SECONDS]\n"
+               "                     [--xserver-pid PID] [--wm-pid PID] [--instructions]\n"
+               "                     [--timeout SECONDS]\n"
                "Runs in an X session with a window manager (scripts/bench-input sets it up).\n");
   std::exit(2);
 }
@@ -763,6 +778,8 @@ Options parseOptions(int argc, char** argv) {
       options.timeoutSeconds = positiveNumber(value);
     } else if (name == "--xserver-pid") {
       options.xserver = positiveNumber(value);
+    } else if (name == "--wm-pid") {
+      options.windowManager = positiveNumber(value);
     } else if (name == "--memory-steps") {
       options.memorySteps.clear();
       if (value != "none") {
