@@ -194,6 +194,7 @@ struct Child {
   unsigned width = 0, height = 0;
   Damage damage = 0;
   std::string callgrindOut;  // with --instructions: where callgrind writes
+  int dumps = 0;             // callgrind numbers its dumps from 1 in each process
 };
 
 std::vector<Window> clientList(const X& x) {
@@ -323,8 +324,7 @@ Child launch(X& x, const std::string& path, const Options& options) {
     static int serial = 0;
     child.callgrindOut = "/tmp/measure_input." + std::to_string(getpid()) + "." +
                          std::to_string(++serial) + ".callgrind";
-    args = {"valgrind", "--tool=callgrind", "--collect-atstart=no",
-            "--callgrind-out-file=" + child.callgrindOut};
+    args = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + child.callgrindOut};
   }
   args.push_back(path);
   std::vector<char*> argv;
@@ -387,8 +387,11 @@ void end(X& x, Child& child) {
     usleep(10000);
   }
   close(child.logFd);
-  if (!child.callgrindOut.empty())
+  if (!child.callgrindOut.empty()) {
     std::remove(child.callgrindOut.c_str());
+    for (int dump = 1; dump <= child.dumps; ++dump)
+      std::remove((child.callgrindOut + "." + std::to_string(dump)).c_str());
+  }
 }
 
 void tap(X& x, KeyCode key, bool shifted = false) {
@@ -418,25 +421,25 @@ void click(X& x, Child& child, int cx, int cy) {
   settle(x, child, 100);
 }
 
-// Instructions counted by callgrind between two calls: the first starts the count, the second
-// dumps it and returns the total.
+// Instructions counted by callgrind over a phase: the counters are zeroed at its start and
+// dumped at its end; the dump holds what the phase ran, the idle waits between inputs costing
+// next to nothing.
 class InstructionCount {
  public:
-  explicit InstructionCount(const Child& child) : child_(child) {
+  explicit InstructionCount(Child& child) : child_(child) {
     if (!child.callgrindOut.empty())
-      control("--zero") && control("--instr=on");
+      control("--zero");
   }
   std::optional<double> Stop() {
     if (child_.callgrindOut.empty())
       return std::nullopt;
-    control("--instr=off");
-    const std::string name = "phase" + std::to_string(++dumps_);
+    const std::string name = "phase" + std::to_string(++child_.dumps);
     if (!control("--dump=" + name))
       return std::nullopt;
     // callgrind writes one file per dump, numbered in order.
     std::optional<double> total;
     for (int attempt = 0; attempt < 50 && !total; ++attempt) {
-      std::ifstream dump(child_.callgrindOut + "." + std::to_string(dumps_));
+      std::ifstream dump(child_.callgrindOut + "." + std::to_string(child_.dumps));
       std::string line;
       while (std::getline(dump, line)) {
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
@@ -457,8 +460,7 @@ class InstructionCount {
     return std::system(command.c_str()) == 0;
   }
 
-  const Child& child_;
-  static inline int dumps_ = 0;
+  Child& child_;
 };
 
 // What one phase of inputs cost: per input, its median latency and CPU.
