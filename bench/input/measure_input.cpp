@@ -572,6 +572,21 @@ struct Round {
 
 Round measureRound(X& x, const std::string& path, const Options& options) {
   Child child = launch(x, path, options);
+  // What a process does once (glyphs drawn for the first time, the first focus frame) is left
+  // out of the phases: a few keys and motions first, not measured.
+  click(x, child, kSliderX, kThumbY);
+  for (int i = 0; i < 10; ++i) {
+    tap(x, i % 2 == 0 ? x.up : x.down);
+    waitQuiet(x, child, true);
+  }
+  moveTo(x, child, kSliderX, kThumbY);
+  button(x, true);
+  for (int i = 0; i < 10; ++i) {
+    moveTo(x, child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
+    waitQuiet(x, child, true);
+  }
+  button(x, false);
+  settle(x, child, 100);
   Round round;
   // Both windows start with the lock box ticked.
   round.keysLocked = measureKeys(x, child, options);
