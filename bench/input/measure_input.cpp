@@ -76,7 +76,7 @@ struct Options {
   int exposes = 50;
   std::vector<int> memorySteps = {10000, 100000};
   pid_t xserver = 0;
-  pid_t windowManager = 0;
+  std::string memoryOf = "both";
   bool instructions = false;
   int timeoutSeconds = 30;
 };
@@ -624,16 +624,6 @@ std::vector<long> measureMemory(X& x, const std::string& path, const Options& op
     rss.push_back(statusKiB(child.pid, "VmRSS:"));
   }
   end(x, child);
-  // The window manager hears of every key (the program updates its window's user time on each),
-  // and after a long run it is still working through them: the next program's window would wait
-  // behind them.
-  if (options.windowManager != 0) {
-    for (double last = -1, now = cpuMs(options.windowManager); now - last > 1;) {
-      last = now;
-      usleep(500000);
-      now = cpuMs(options.windowManager);
-    }
-  }
   return rss;
 }
 
@@ -731,21 +721,20 @@ void printReport(const Subject& program, const Subject& baseline, const Options&
   }
 }
 
-void printMemory(const Subject& program, const Subject& baseline, const Options& options) {
-  std::printf("\nresident set over key steps (each key a step of its own in larkspur-eq)\n");
-  std::printf("  %-34s %10s %10s\n", "", "larkspur", "plain");
-  std::printf("  %-34s %10ld %10ld KiB\n", "at the start", program.rss[0], baseline.rss[0]);
+// The resident set of one program over the key steps, and what each step added to it.
+void printMemory(const Subject& subject, const Options& options) {
+  std::printf("\nresident set of %s over key steps (each key a step of its own in larkspur-eq)\n",
+              subject.label.c_str());
+  std::printf("  %-26s %8ld KiB\n", "at the start", subject.rss[0]);
   int previous = 0;
   for (size_t i = 0; i < options.memorySteps.size(); ++i) {
     const int steps = options.memorySteps[i];
     char label[64];
     std::snprintf(label, sizeof label, "after %d key steps", steps);
-    std::printf("  %-34s %+10ld %+10ld KiB", label, program.rss[i + 1] - program.rss[0],
-                baseline.rss[i + 1] - baseline.rss[0]);
-    const double perStep = static_cast<double>((program.rss[i + 1] - program.rss[i]) -
-                                               (baseline.rss[i + 1] - baseline.rss[i])) *
-                           1024.0 / (steps - previous);
-    std::printf("   %+.0f bytes per step over plain (steps %d..%d)\n", perStep, previous, steps);
+    const double perStep =
+        static_cast<double>(subject.rss[i + 1] - subject.rss[i]) * 1024.0 / (steps - previous);
+    std::printf("  %-26s %+8ld KiB   %+.0f bytes per step over steps %d..%d\n", label,
+                subject.rss[i + 1] - subject.rss[0], perStep, previous, steps);
     previous = steps;
   }
 }
@@ -754,8 +743,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: measure_input --program PATH --baseline PATH [--rounds N] [--keys N]\n"
                "                     [--motions N] [--exposes N] [--memory-steps N,N...|none]\n"
-               "                     [--xserver-pid PID] [--wm-pid PID] [--instructions]\n"
-               "                     [--timeout SECONDS]\n"
+               "                     [--memory-of program|baseline|both] [--xserver-pid PID]\n"
+               "                     [--instructions] [--timeout SECONDS]\n"
                "Runs in an X session with a window manager (scripts/bench-input sets it up).\n");
   std::exit(2);
 }
@@ -795,8 +784,10 @@ Options parseOptions(int argc, char** argv) {
       options.timeoutSeconds = positiveNumber(value);
     } else if (name == "--xserver-pid") {
       options.xserver = positiveNumber(value);
-    } else if (name == "--wm-pid") {
-      options.windowManager = positiveNumber(value);
+    } else if (name == "--memory-of") {
+      if (value != "program" && value != "baseline" && value != "both")
+        usage();
+      options.memoryOf = value;
     } else if (name == "--memory-steps") {
       options.memorySteps.clear();
       if (value != "none") {
@@ -811,8 +802,7 @@ Options parseOptions(int argc, char** argv) {
       usage();
     }
   }
-  if (options.program.empty() || options.baseline.empty() ||
-      (options.rounds == 0 && options.memorySteps.empty()))
+  if (options.program.empty() || options.baseline.empty())
     usage();
   return options;
 }
@@ -878,10 +868,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (!options.memorySteps.empty() && !options.instructions) {
     for (Subject* subject : {&program, &baseline}) {
+      if (options.memoryOf != "both" &&
+          options.memoryOf != (subject == &program ? "program" : "baseline"))
+        continue;
       std::fprintf(stderr, "memory: %s\n", subject->label.c_str());
       subject->rss = measureMemory(x, subject->path, options);
+      printMemory(*subject, options);
     }
-    printMemory(program, baseline, options);
   }
   XCloseDisplay(x.display);
   return 0;
