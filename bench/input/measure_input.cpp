@@ -49,9 +49,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "common/x_measuring.h"
 
 namespace {
+
+using namespace x_measuring;
 
 // Places in the window (client coordinates), the same in both programs: the first left slider
 // (x 12..32, y 38..157, its thumb in the middle at 0 dB) and the lock box.
@@ -84,12 +86,6 @@ struct Options {
 [[noreturn]] void die(const std::string& message) {
   std::fprintf(stderr, "measure_input: %s\n", message.c_str());
   std::exit(1);
-}
-
-double nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // Calls `each` with the directory of every thread of a process.
@@ -152,30 +148,6 @@ bool mainThreadAsleep(pid_t pid) {
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
 }
 
-int ignoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
-std::string readAll(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-std::vector<std::string> childEnvironment() {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
-      env.emplace_back(*entry);
-  }
-  env.emplace_back("QT_QPA_PLATFORM=xcb");
-  return env;
-}
-
 // The X connection and what it needs to drive and watch a program.
 struct X {
   Display* display = nullptr;
@@ -215,19 +187,7 @@ std::vector<Window> clientList(const X& x) {
 }
 
 std::optional<pid_t> windowPid(const X& x, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<pid_t> pid;
-  if (XGetWindowProperty(x.display, window, x.netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && type == XA_CARDINAL && format == 32 && count == 1) {
-    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data != nullptr)
-    XFree(data);
-  return pid;
+  return x_measuring::windowPid(x.display, window, x.netWmPid);
 }
 
 void failChild(Child& child, const std::string& what) {
@@ -472,14 +432,6 @@ struct Phase {
   double instructions = 0;
 };
 
-double median(std::vector<double> values) {
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Runs `count` inputs, each after the previous one has been drawn and the program is quiet.
 // `send` returns the moment its input went to the server.
 Phase measureInputs(X& x, Child& child, const Options& options, int count,
@@ -632,12 +584,6 @@ struct Subject {
   std::vector<Round> rounds;
   std::vector<long> rss;
 };
-
-// The value below which the given share of the values lie (nearest rank).
-double quantile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 using Field = std::function<double(const Round&)>;
 
