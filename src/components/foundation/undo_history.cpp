@@ -44,6 +44,7 @@ void TUndoHistory::DropOldest() {
   while (Count() > 1 && (Count() > maxSteps_ || bytes_ > maxBytes_)) {
     bytes_ -= steps_.front()->Size();
     steps_.pop_front();
+    ++dropped_;
     if (index_ > 0)
       --index_;
   }
@@ -64,6 +65,7 @@ void TUndoHistory::Redo() {
 }
 
 void TUndoHistory::Clear() {
+  dropped_ = 0;
   steps_.clear();
   index_ = 0;
   bytes_ = 0;

@@ -59,6 +59,9 @@ class TUndoHistory : public TComponent {
   int Index() const { return index_; }
   // What the steps hold (their Size), in bytes.
   std::size_t Bytes() const { return bytes_; }
+  // How many of the oldest steps have been dropped for the limits so far: step Index() of the
+  // history is step Dropped() + Index() of everything the session has done.
+  long long Dropped() const { return dropped_; }
   void Clear();
 
  private:
@@ -67,6 +70,7 @@ class TUndoHistory : public TComponent {
   std::deque<std::unique_ptr<TUndoStep>> steps_;
   int index_ = 0;
   std::size_t bytes_ = 0;
+  long long dropped_ = 0;
   int maxSteps_ = DefaultMaxSteps;
   std::size_t maxBytes_ = DefaultMaxBytes;
 };

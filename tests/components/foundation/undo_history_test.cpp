@@ -85,6 +85,7 @@ class UndoHistoryTest : public QObject {
     QCOMPARE(history.Count(), kept.size());
     QCOMPARE(history.Index(), kept.size());
     QCOMPARE(history.Bytes(), keptBytes);
+    QCOMPARE(history.Dropped(), sizes.size() - kept.size());
 
     // Back to the oldest kept step and no further, then forward again.
     std::vector<int> expected;
