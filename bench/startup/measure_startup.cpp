@@ -37,9 +37,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "common/x_measuring.h"
 
 namespace {
+
+using namespace x_measuring;
 
 struct Sample {
   double mapMs;       // exec to MapNotify
@@ -64,12 +66,6 @@ struct Options {
 [[noreturn]] void die(const std::string& message) {
   std::fprintf(stderr, "measure_startup: %s\n", message.c_str());
   std::exit(1);
-}
-
-double nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // The CPU clock of another process counts every thread, the ended ones too, in nanoseconds; the
@@ -99,12 +95,6 @@ std::optional<double> peakRssMiB(pid_t pid) {
   return std::nullopt;
 }
 
-// Windows vanish while we look at them (an earlier run's, a child's helper windows); such errors
-// are expected and must not end the tool.
-int ignoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
 bool redirectRefused = false;
 int noteRedirectRefused(Display*, XErrorEvent* error) {
   if (error->error_code == BadAccess)
@@ -122,45 +112,6 @@ bool windowManagerRunning(Display* display) {
   XSync(display, False);
   XSetErrorHandler(ignoreXError);
   return redirectRefused;
-}
-
-std::optional<pid_t> windowPid(Display* display, Window window, Atom netWmPid) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) != Success) {
-    return std::nullopt;
-  }
-  std::optional<pid_t> pid;
-  if (data != nullptr && type == XA_CARDINAL && format == 32 && count == 1) {
-    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data != nullptr)
-    XFree(data);
-  return pid;
-}
-
-std::string readAll(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-// The children's environment: ours, but always on the X server, whatever QT_QPA_PLATFORM says.
-std::vector<std::string> childEnvironment() {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
-      env.emplace_back(*entry);
-  }
-  env.emplace_back("QT_QPA_PLATFORM=xcb");
-  return env;
 }
 
 std::string describeStatus(int status) {
@@ -278,25 +229,12 @@ Sample measureOnce(const Watch& watch, const Subject& subject, int timeoutSecond
   }
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <typename Field>
 std::vector<double> column(const Subject& subject, Field field) {
   std::vector<double> values;
   for (const Sample& sample : subject.samples)
     values.push_back(sample.*field);
   return values;
-}
-
-// The value below which the given share of the values lie (nearest rank).
-double quantile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  const size_t last = values.size() - 1;
-  return values[static_cast<size_t>(share * static_cast<double>(last) + 0.5)];
 }
 
 struct Figure {

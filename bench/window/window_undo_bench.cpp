@@ -1,6 +1,7 @@
-// Undo and redo of the main window's history: 1,000 steps, each a load of a 32-band file with
-// the lock on that changes every position and mute flag (the largest step there is), undone one
-// after the other and then redone, the controls following each one. Target: a step well within
+// Undo and redo of the main window's history: 500 steps (all of them kept within the history's
+// bounds), each a load of a 32-band file with the lock on that changes every position and mute
+// flag (the largest step there is), undone one after the other and then redone, the controls
+// following each one. Target: a step well within
 // a frame, 16 ms; target_over_time is 16 ms divided by the time of a step (above 1 is faster).
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr double kTargetSeconds = 16e-3;
-constexpr int kSteps = 1000;
+constexpr int kSteps = 500;
 
 // Every band muted at 0 dB in one file, unmuted at a position of its own in the other.
 std::string FileText(bool muted) {

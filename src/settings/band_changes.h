@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "settings/band_settings.h"
@@ -18,6 +20,7 @@ struct TBandChange {
   int Band = 1;
   TBandValue Before;
   TBandValue After;
+  bool operator==(const TBandChange&) const = default;
 };
 using TBandChanges = std::vector<TBandChange>;
 
@@ -32,3 +35,20 @@ TBandChanges CombineChanges(const TBandChanges& first, const TBandChanges& secon
 // without coupling the channels, through the settings so that whoever follows them is told.
 void RestoreBefore(TBandSettings& settings, const TBandChanges& changes);
 void RestoreAfter(TBandSettings& settings, const TBandChanges& changes);
+
+// The same changes in four bytes each (channel, band and both values; every position a band can
+// hold fits), for a history that keeps many steps: a load's 64 changes take 256 bytes rather
+// than 1.5 KiB.
+class TPackedBandChanges {
+ public:
+  TPackedBandChanges() = default;
+  explicit TPackedBandChanges(const TBandChanges& changes);
+
+  TBandChanges Unpack() const;
+  bool Empty() const { return packed_.empty(); }
+  // What the changes take besides the object itself.
+  std::size_t HeapBytes() const { return packed_.capacity() * sizeof(std::uint32_t); }
+
+ private:
+  std::vector<std::uint32_t> packed_;
+};

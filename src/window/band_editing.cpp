@@ -1,29 +1,31 @@
 #include "window/band_editing.h"
 
+#include <cstddef>
 #include <memory>
-#include <utility>
 
 namespace {
 
 class TBandStep : public TUndoStep {
  public:
-  TBandStep(TBandSettings& settings, TBandChanges changes, int mergeRun)
-      : settings_(settings), changes_(std::move(changes)), mergeRun_(mergeRun) {}
+  TBandStep(TBandSettings& settings, const TBandChanges& changes, int mergeRun)
+      : settings_(settings), changes_(changes), mergeRun_(mergeRun) {}
 
-  void Undo() override { RestoreBefore(settings_, changes_); }
-  void Redo() override { RestoreAfter(settings_, changes_); }
+  void Undo() override { RestoreBefore(settings_, changes_.Unpack()); }
+  void Redo() override { RestoreAfter(settings_, changes_.Unpack()); }
   bool MergeWith(const TUndoStep& later) override {
     const auto& next = static_cast<const TBandStep&>(later);
     if (mergeRun_ == 0 || next.mergeRun_ != mergeRun_)
       return false;
-    changes_ = CombineChanges(changes_, next.changes_);
+    changes_ = TPackedBandChanges(CombineChanges(changes_.Unpack(), next.changes_.Unpack()));
     return true;
   }
-  bool Empty() const override { return changes_.empty(); }
+  bool Empty() const override { return changes_.Empty(); }
+  std::size_t Size() const override { return sizeof(*this) + changes_.HeapBytes(); }
 
  private:
   TBandSettings& settings_;
-  TBandChanges changes_;
+  // Packed: the history keeps hundreds of steps.
+  TPackedBandChanges changes_;
   int mergeRun_;  // 0: never merges
 };
 
@@ -49,12 +51,11 @@ void TBandEditing::Commit(const void* mergeSource) {
     ++mergeRun_;
   }
   const TBandState now = CurrentState(settings_);
-  TBandChanges changes = ChangesBetween(committed_, now);
+  const TBandChanges changes = ChangesBetween(committed_, now);
   committed_ = now;
   if (changes.empty())
     return;
-  history_.Add(
-      std::make_unique<TBandStep>(settings_, std::move(changes), mergeSource ? mergeRun_ : 0));
+  history_.Add(std::make_unique<TBandStep>(settings_, changes, mergeSource ? mergeRun_ : 0));
 }
 
 void TBandEditing::Resynchronize() {

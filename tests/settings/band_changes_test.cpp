@@ -73,3 +73,32 @@ TEST(BandChanges, CombinedStepsKeepTheFirstBeforeAndTheLastAfter) {
   // A step that takes everything back leaves nothing to undo.
   EXPECT_TRUE(CombineChanges(first, back).empty());
 }
+
+TEST(BandChanges, PackedChangesGiveBackEveryValueOfEveryBand) {
+  const TBandChanges cases[] = {
+      {},
+      {{chLeft, 1, {-12, false}, {12, true}}},
+      {{chRight, 32, {12, true}, {-12, false}}, {chLeft, 16, {0, true}, {0, false}}},
+      {{chRight, 1, {-1, false}, {1, false}}, {chLeft, 32, {11, true}, {-11, true}}},
+  };
+  for (const TBandChanges& changes : cases) {
+    const TPackedBandChanges packed(changes);
+    EXPECT_EQ(packed.Unpack(), changes);
+    EXPECT_EQ(packed.Empty(), changes.empty());
+  }
+
+  // The largest step there is: every value of both channels, as a load with every band changed.
+  TBandSettings before, after;
+  after.SetLocked(false);
+  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+    after.SetPosition(chLeft, band, band % 25 - 12);
+    after.SetPosition(chRight, band, 12 - band % 25);
+    after.SetMuted(chRight, band, band % 3 == 0);
+    before.SetMuted(chLeft, band, true);
+  }
+  const TBandChanges all = ChangesBetween(CurrentState(before), CurrentState(after));
+  ASSERT_EQ(all.size(), 64u);
+  const TPackedBandChanges packed(all);
+  EXPECT_EQ(packed.Unpack(), all);
+  EXPECT_EQ(packed.HeapBytes(), 64 * sizeof(std::uint32_t));
+}

@@ -16,6 +16,7 @@
 #include "components/controls/value_bubble.h"
 #include "components/dialogs/message_box.h"
 #include "runtime/exceptions.h"
+#include "settings/band_changes.h"
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"
 #include "support/track_bar_input.h"
@@ -210,6 +211,57 @@ class Unit2EditingTest : public QObject {
     QVERIFY(driver.Answered());
     QCOMPARE(w.Steps(), 1);
     QCOMPARE(w.form.Editing.History().Count(), 1);
+  }
+
+  // However long the session, the history stays within its bounds, the oldest steps going
+  // first; what stays is undone to exactly the state before its oldest step, and redone.
+  void historyKeepsTheNewestStepsWithinItsBounds_data() {
+    QTest::addColumn<bool>("wholeWindow");  // every band in each step, as a load; else one key
+    QTest::newRow("key steps, up to the step limit") << false;
+    QTest::newRow("steps of every band, up to the byte limit") << true;
+  }
+
+  void historyKeepsTheNewestStepsWithinItsBounds() {
+    QFETCH(bool, wholeWindow);
+    TWindow w;
+    w.SetLock(false);
+    const TUndoHistory& history = w.form.Editing.History();
+    const int steps = history.MaxSteps() + 500;
+    std::vector<TBandState> states = {CurrentState(w.form.BandSettings)};
+    for (int step = 1; step <= steps; ++step) {
+      if (wholeWindow) {
+        const TBandEditing::TAction action(w.form.Editing);
+        for (int band = 1; band <= TBandSettings::BandCount; ++band) {
+          w.form.BandSettings.SetPosition(chLeft, band, (step + band) % 25 - 12);
+          w.form.BandSettings.SetPosition(chRight, band, (step * 3 + band) % 25 - 12);
+          w.form.BandSettings.SetMuted(chRight, band, (step + band) % 2 == 0);
+        }
+      } else {
+        // Each key on another slider than the last, so that no two merge; every slider goes up
+        // one round and down the next.
+        TTrackBar& slider = w.Slider(step % 2 == 0 ? chLeft : chRight, 1 + step % 32);
+        QTest::keyClick(&slider, step / 32 % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+      }
+      states.push_back(CurrentState(w.form.BandSettings));
+    }
+    QVERIFY(history.Count() <= history.MaxSteps());
+    QVERIFY(history.Bytes() <= history.MaxBytes());
+    QVERIFY2(history.Count() >= 500, "a long session keeps hundreds of steps to undo");
+    QCOMPARE(history.Index(), history.Count());
+
+    const int kept = history.Count();
+    for (int back = 1; back <= kept; ++back) {
+      w.form.Undo();
+      QVERIFY(CurrentState(w.form.BandSettings) == states[steps - back]);
+    }
+    QVERIFY(!history.CanUndo());
+    w.form.Undo();  // nothing older is left
+    QVERIFY(CurrentState(w.form.BandSettings) == states[steps - kept]);
+    QCOMPARE(w.Mismatch(), QString());
+    for (int i = 0; i < kept; ++i)
+      w.form.Redo();
+    QVERIFY(CurrentState(w.form.BandSettings) == states.back());
+    QCOMPARE(w.Mismatch(), QString());
   }
 
   void undoAndRedoKeys_data() {

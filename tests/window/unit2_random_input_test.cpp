@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -189,14 +191,21 @@ class Unit2RandomInputTest : public QObject {
       ++reports;
       show(channel, band);
     };
-    // The state after each step of the history, entry 0 the start.
+    // The state after each step of the history, entry 0 the state before its oldest step (the
+    // start, until the history drops its oldest steps for its limits).
     std::vector<std::vector<signed char>> recorded{Packed(form.BandSettings)};
     const TUndoHistory& history = form.Editing.History();
     int actionsThatChangedSomething = 0;
     for (int action = 1; action <= kActions; ++action) {
       const int before = reports;
-      const int stepBefore = history.Index();
+      int stepBefore = history.Index();
+      const long long droppedBefore = history.Dropped();
       const QString what = user.Act();
+      // Steps that the history dropped leave the record too, and the step counts shift with them.
+      const auto dropped = static_cast<std::size_t>(history.Dropped() - droppedBefore);
+      recorded.erase(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(dropped, recorded.size())));
+      stepBefore -= static_cast<int>(dropped);
       actionsThatChangedSomething += reports != before;
       QString mismatch = Mismatch(form);
       const int step = history.Index();
@@ -228,7 +237,9 @@ class Unit2RandomInputTest : public QObject {
       }
     }
     // And literally: undoing everything returns to the start, redoing everything to the end.
-    QVERIFY2(recorded.size() > kActions / 10, qPrintable(QString::number(recorded.size())));
+    const long long steps = history.Dropped() + static_cast<long long>(recorded.size());
+    QVERIFY2(steps > kActions / 10, qPrintable(QString::number(steps)));
+    QVERIFY(history.Dropped() > 0);  // long enough to reach the limits
     while (history.CanUndo())
       form.Undo();
     QVERIFY(Packed(form.BandSettings) == recorded.front());

@@ -1,5 +1,7 @@
 #include "components/controls/group_box.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
@@ -22,15 +24,42 @@ void TGroupBox::SetProperty(std::string_view name, const TPropertyValue& value) 
     TWinControl::SetProperty(name, value);
 }
 
-void TGroupBox::paintEvent(QPaintEvent* /*event*/) {
-  QStylePainter painter(this);
+const TGroupBox::TPlaces& TGroupBox::Places() {
+  if (places_.valid && places_.size == size() && places_.caption == title())
+    return places_;
   QStyleOptionGroupBox option;
   initStyleOption(&option);
-  const QRect frame =
+  places_.frame =
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-  option.subControls &= ~QStyle::SC_GroupBoxFrame;
-  painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  places_.captionArea =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  if (isCheckable()) {
+    places_.captionArea |=
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, this);
+  }
+  places_.size = size();
+  places_.caption = title();
+  places_.valid = true;
+  return places_;
+}
+
+void TGroupBox::changeEvent(QEvent* event) {
+  // The caption's place depends on the font and the style too.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    places_.valid = false;
+  QGroupBox::changeEvent(event);
+}
+
+void TGroupBox::paintEvent(QPaintEvent* event) {
+  QStylePainter painter(this);
+  const TPlaces& places = Places();
+  if (event->region().intersects(places.captionArea)) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  }
   painter.setPen(OutlineColor(palette(), QPalette::Window));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.drawRect(places.frame.adjusted(0, 0, -1, -1));
 }

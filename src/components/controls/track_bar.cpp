@@ -53,6 +53,9 @@ TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
   // Tab reaches the slider; a press takes the focus only with the primary button, which
   // mousePressEvent sees to, so the toolkit must not give it for every button.
   setFocusPolicy(Qt::TabFocus);
+  // The slider paints every pixel of its own, so that a step repaints the slider alone and not
+  // the group box behind it as well (its caption and frame, for each step of a key or a drag).
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 template <class Change>
@@ -253,6 +256,8 @@ int TTrackBar::CentreAt(const TTravel& travel, int position) const {
 void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QPalette& colors = palette();
+  // What the parent would have shown through: the window's colour.
+  painter.fillRect(rect(), colors.brush(backgroundRole()));
   const QColor ink = colors.color(QPalette::WindowText);
   const bool horizontal = orientation() == Qt::Horizontal;
   // Drawn as if vertical; a horizontal slider is the same picture turned on its side.
