@@ -101,12 +101,15 @@ case_mute_and_lock_boxes() {
 }
 
 # The band menu opens as a menu: its first entry, highlighted, then the next one on Down; no
-# window announced in between. Escape goes back to the slider, announced once.
+# window announced in between. Escape goes back to the slider, announced once as Orca announces
+# the focus coming back into a window: the window's name, the group, the slider.
 case_band_menu() {
   start
   keys_say_exactly "Set to 0 dB." shift+F10
   keys_say_exactly "Reset band 1." Down
-  keys_say_exactly "$FIRST_SLIDER
+  keys_say_exactly "$TITLE
+Left Channel panel.
+$FIRST_SLIDER
 0 dB." Escape
   keys_say_exactly "+1 dB" Up
   # An entry chosen: the menu closes, the slider is announced and its new value said.
@@ -123,23 +126,28 @@ case_save_dialog() {
   start
   orca_mark
   e2e_keys_for_window "$WID" "Save file as..." ctrl+s >/dev/null
-  orca_wait_say "Save file as... dialog."
+  orca_wait_say "Save file as... dialog Files of type:"
+  orca_wait_say "File name: text."
   orca_mark
   e2e_keys "$(e2e_wait_window "Save file as...")" Escape
   e2e_wait_no_window "Save file as..."
   orca_wait_say "$FIRST_SLIDER"
+  keys_say_exactly "+1 dB" Up
 }
 
-# The box of a file that cannot be read is read in full, with its buttons.
+# The box of a file that cannot be read takes the focus on its Yes button, and Orca says so. (Orca
+# 43 announces the box as "alert Critical Error." when it is not busy with the file dialog's
+# events, and does not read the box's text by itself; the text is the name of the box's label.)
 case_critical_error_box() {
   start
   local bad="$PROGRAM_WORK/bad.dat" dialog
   printf 'abc 1.0\r\n' >"$bad"
   dialog="$(e2e_keys_for_window "$WID" "Open file..." ctrl+o)"
-  orca_mark
   e2e_choose_file "$dialog" "Open file..." "$bad"
+  orca_mark
   e2e_wait_window "Critical Error" >/dev/null
-  orca_wait_say "Critical Error"
+  orca_wait_say "Yes push button."
+  orca_not_said "$FIRST_SLIDER"
 }
 
 e2e_main "$@"

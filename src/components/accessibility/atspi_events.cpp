@@ -57,7 +57,8 @@ bool EchoesActivation(QAccessibleEvent& event) {
   if (event.type() != QAccessible::StateChanged)
     return false;
   // What the bridge makes of the event: a change of the checked state wins over the rest.
-  const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
+  const QAccessible::State changed =
+      static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
   if (!changed.active || changed.checked)
     return false;
   QAccessibleInterface* accessible = event.accessibleInterface();
