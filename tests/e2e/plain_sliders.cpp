@@ -15,9 +15,11 @@
 
 namespace {
 
-void AddChannel(QHBoxLayout* row, const QString& title, const QString& channel) {
+// Adds a channel's group; returns its first slider.
+QSlider* AddChannel(QHBoxLayout* row, const QString& title, const QString& channel) {
   auto* group = new QGroupBox(title);
   auto* columns = new QHBoxLayout(group);
+  QSlider* first = nullptr;
   for (int band = 1; band <= 2; ++band) {
     auto* column = new QVBoxLayout;
     auto* slider = new QSlider(Qt::Vertical);
@@ -31,8 +33,14 @@ void AddChannel(QHBoxLayout* row, const QString& title, const QString& channel) 
     column->addWidget(mute);
     column->addWidget(slider);
     columns->addLayout(column);
+    // As in the program, Tab goes from slider to slider, the boxes after them.
+    if (first == nullptr)
+      first = slider;
+    else
+      QWidget::setTabOrder(first, slider);
   }
   row->addWidget(group);
+  return first;
 }
 
 }  // namespace
@@ -43,12 +51,14 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("plain sliders"));
   auto* layout = new QVBoxLayout(&window);
   auto* row = new QHBoxLayout;
-  AddChannel(row, QStringLiteral("Left Channel"), QStringLiteral("Left"));
+  QSlider* first = AddChannel(row, QStringLiteral("Left Channel"), QStringLiteral("Left"));
   AddChannel(row, QStringLiteral("Right Channel"), QStringLiteral("Right"));
   layout->addLayout(row);
   auto* lock = new QCheckBox(QStringLiteral("Lock right/left"));
   lock->setChecked(true);
   layout->addWidget(lock);
+  // The program starts with the focus on its first slider.
+  first->setFocus();
   window.show();
   return QApplication::exec();
 }

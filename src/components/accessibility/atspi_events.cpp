@@ -86,7 +86,8 @@ void TellFocusAfterMenu() {
 }
 
 void RepairEvent(QAccessibleEvent* event) {
-  if (QAccessible::isActive() && event->type() == QAccessible::PopupMenuEnd) {
+  if (QAccessible::isActive() && event->type() == QAccessible::PopupMenuEnd &&
+      BridgeConnection().isConnected()) {
     PassOn(event);
     TellFocusAfterMenu();
     return;
