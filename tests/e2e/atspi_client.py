@@ -15,7 +15,8 @@ and a message on stderr.
   atspi_client.py PID set-value NAME NUMBER      set the control's value through its Value
   atspi_client.py PID announced NAME TEXT -- COMMAND...
                                                  run COMMAND and wait until the program announces
-                                                 (a description-change event) TEXT for NAME
+                                                 TEXT for NAME: a description-change event
+                                                 whose data is TEXT
 """
 
 import os
@@ -168,9 +169,11 @@ def command_announced(pid, name, text, command):
     node = control(pid, name)
     heard = []
 
+    # What a screen reader speaks is the text the event carries, not the description read back
+    # from the object afterwards: Orca takes any_data as the new description.
     def listener(event):
         if event.source is not None and event.source.name == name:
-            heard.append(event.source.description)
+            heard.append(event.any_data if isinstance(event.any_data, str) else repr(event.any_data))
 
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-description")
     context = GLib.MainContext.default()

@@ -73,7 +73,8 @@ case_slider_value_text_after_keys() {
   atspi expect "Right channel, band 1" description "+7 dB"
   e2e_keys "$WID" Next Next Next Down
   atspi expect "Left channel, band 1" description "-9 dB"
-  atspi action "Mute left channel, band 1" Toggle
+  atspi announced "Left channel, band 1" "-9 dB, muted" -- \
+    /usr/bin/python3 "$CLIENT" "$PROGRAM_PID" action "Mute left channel, band 1" Toggle
   atspi expect "Left channel, band 1" description "-9 dB, muted"
   atspi expect "Right channel, band 1" description "-9 dB, muted"
   atspi show "Left channel, band 1"

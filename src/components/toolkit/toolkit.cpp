@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "components/accessibility/atspi_events.h"
 #include "components/accessibility/check_box_accessible.h"
 #include "components/accessibility/form_accessible.h"
 #include "components/accessibility/track_bar_accessible.h"
@@ -104,6 +105,7 @@ TToolkitConnection::TToolkitConnection(std::string_view programName)
   InstallFormAccessibility();
   InstallCheckBoxAccessibility();
   InstallTrackBarAccessibility();
+  InstallAtSpiEventRepair();
   if (QCoreApplication::instance() != nullptr)
     return;
   // Before the toolkit starts, which takes a while: a request that comes meanwhile waits in

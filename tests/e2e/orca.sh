@@ -1,0 +1,133 @@
+# shellcheck shell=bash
+# The Orca screen reader for end-to-end cases, sourced after harness.sh: what a blind user hears
+# of the program, read from Orca's own debug output, where every utterance is logged as
+#   HH:MM:SS.micro - SPEECH OUTPUT: 'text'{voice}
+# whether a synthesizer speaks it or not. Orca runs without one: its speech server factory is
+# left empty in its own preferences folder, so it never asks speech-dispatcher to start (it would
+# otherwise spawn one on the first utterance), and no braille or sound either.
+#
+#   orca_start                  start the AT-SPI bus (if the case has not) and Orca on it, with a
+#                               preferences folder, HOME and debug file in the case's folder; wait
+#                               until Orca has said that it is on. Start it before the program,
+#                               as a user's desktop does.
+#   orca_mark                   what Orca says from now on is what the next waits look at
+#   orca_wait_say TEXT [SECONDS]  wait until Orca has said TEXT (one whole utterance) since the
+#                               mark; fails with what it said instead
+#   orca_said                   print the utterances since the mark, one a line
+#   orca_keys_say WID TEXT KEY...  mark, press keys and wait for TEXT
+#   orca_expect_said WHAT EXPECTED  EXPECTED (utterances, one a line) is exactly what Orca said
+#                               since the mark; waits for the last line first
+#   orca_not_said TEXT          fail if Orca said TEXT since the mark
+#
+# Orca refuses to start while another Orca of the same user runs, which it finds with
+# `pgrep -u UID -x orca`; cases run in parallel, each with its own Orca on its own buses, so
+# Orca finds a pgrep that answers "none" first on its PATH. The real Orca is started unchanged.
+
+ORCA_DIR=""
+_orca_mark=0
+
+_orca_debug_file() {
+  echo "$ORCA_DIR/debug.out"
+}
+
+# The utterances, one a line, in order: the text between the quotes of each SPEECH OUTPUT line.
+# Orca writes them from one thread with the line complete, so a partly written file never yields
+# a partial utterance (the last line is only taken once its voice, after the closing quote, is
+# there).
+_orca_utterances() {
+  [ -f "$(_orca_debug_file)" ] || return 0
+  sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\\(.*\\)'{.*}\$/\\1/p" "$(_orca_debug_file)"
+}
+
+orca_start() {
+  command -v orca >/dev/null || e2e_fail "orca is not installed (run ./scripts/deps)"
+  [ "$E2E_ACCESSIBILITY" = 1 ] || e2e_start_accessibility_bus
+  ORCA_DIR="$XSESSION_DIR/orca"
+  local prefs="$ORCA_DIR/prefs" home="$ORCA_DIR/home" bin="$ORCA_DIR/bin"
+  mkdir -p "$prefs" "$home" "$bin"
+  printf '#!/bin/sh\nexit 1\n' >"$bin/pgrep"
+  chmod +x "$bin/pgrep"
+  # A complete set of preferences, so that Orca takes this for a configured user and not a first
+  # start: no speech server, key echo off (the cases listen to what the program says, not to the
+  # keys), no braille, no sounds.
+  cat >"$prefs/user-settings.conf" <<'EOF_PREFS'
+{
+  "general": {
+    "enableSpeech": true,
+    "speechServerFactory": "",
+    "speechServerInfo": null,
+    "enableKeyEcho": false,
+    "enableBraille": false,
+    "enableSound": false,
+    "enableTutorialMessages": false,
+    "firstStart": false,
+    "profile": ["Default", "default"],
+    "activeProfile": ["Default", "default"],
+    "startingProfile": ["Default", "default"]
+  },
+  "pronunciations": {},
+  "keybindings": {},
+  "profiles": {
+    "default": {
+      "profile": ["Default", "default"]
+    }
+  }
+}
+EOF_PREFS
+  # Orca writes its debug file through a block buffer: without a line buffer an utterance would
+  # reach the file only with the next few kilobytes of log, seconds later or never.
+  cat >"$prefs/orca-customizations.py" <<'EOF_CUSTOM'
+import orca.debug
+
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+EOF_CUSTOM
+  PATH="$bin:$PATH" HOME="$home" GSETTINGS_BACKEND=memory \
+    orca --user-prefs "$prefs" --debug-file "$(_orca_debug_file)" \
+    >"$ORCA_DIR/output.log" 2>&1 </dev/null &
+  local pid=$!
+  cleanup_push "stop_pid $pid"
+  ORCA_PID=$pid
+  _orca_mark=0
+  orca_wait_say "Screen reader on."
+  grep -q "SPEECH: Not available" "$(_orca_debug_file)" ||
+    e2e_fail "Orca found a speech server; it should run without one"
+}
+
+orca_mark() {
+  _orca_mark="$(_orca_utterances | wc -l)"
+}
+
+orca_said() {
+  _orca_utterances | tail -n +"$((_orca_mark + 1))"
+}
+
+orca_wait_say() {
+  local text="$1" timeout="${2:-$E2E_TIMEOUT}" i
+  for ((i = 0; i < timeout * 10; i++)); do
+    orca_said | grep -qxF -- "$text" && return 0
+    [ -n "${ORCA_PID:-}" ] && ! _e2e_pid_alive "$ORCA_PID" &&
+      e2e_fail "Orca ended while waiting for '$text': $(tail -n 5 "$ORCA_DIR/output.log")"
+    sleep 0.1
+  done
+  e2e_fail "Orca did not say '$text' within ${timeout}s; it said:"$'\n'"$(orca_said)"
+}
+
+orca_keys_say() {
+  local wid="$1" text="$2"
+  shift 2
+  orca_mark
+  e2e_keys "$wid" "$@"
+  orca_wait_say "$text"
+}
+
+orca_expect_said() {
+  local what="$1" expected="$2"
+  orca_wait_say "$(tail -n 1 <<<"$expected")"
+  e2e_expect_eq "$what" "$expected" "$(orca_said)"
+}
+
+orca_not_said() {
+  ! orca_said | grep -qxF -- "$1" ||
+    e2e_fail "Orca said '$1', which it should not; it said:"$'\n'"$(orca_said)"
+}

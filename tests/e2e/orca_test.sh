@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# What a blind user hears: the Orca screen reader itself, on the case's own session and AT-SPI
+# buses, listening to the real program driven by keys. Its speech is read from its debug output
+# (orca.sh); a case waits for each expected utterance rather than for a fixed time, and where
+# nothing else may be said it checks the whole run of utterances up to a later one: Orca speaks
+# the program's events in the order they come, so an utterance that should not be there shows
+# up before the next expected one.
+# shellcheck disable=SC2119 # the harness's helpers take optional arguments
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$(dirname "$0")/harness.sh"
+# shellcheck source=SCRIPTDIR/orca.sh
+source "$(dirname "$0")/orca.sh"
+
+readonly TITLE="larkspur equalizer"
+# What Orca says of the first slider when it takes the focus at start: its name, role and value,
+# then its description, which carries the unit.
+readonly FIRST_SLIDER="Left channel, band 1 slider 0."
+
+# Orca first, then the program, as on a user's desktop; returns once the start-up announcement
+# has reached the focused slider, with the mark before it.
+start() {
+  orca_start
+  orca_mark
+  e2e_start_program "$@"
+  WID="$(e2e_wait_window "$TITLE")"
+  orca_wait_say "0 dB."
+}
+
+# Presses KEY... and checks that Orca says exactly the lines of EXPECTED, nothing before them.
+keys_say_exactly() {
+  local expected="$1"
+  shift
+  orca_mark
+  e2e_keys "$WID" "$@"
+  orca_expect_said "after $*" "$expected"
+}
+
+case_start_up() {
+  start
+  orca_expect_said "the start-up announcement" "$TITLE frame.
+Left Channel panel.
+$FIRST_SLIDER
+0 dB."
+}
+
+# Every change by the keys is said once, with its sign and unit, and never as a bare number.
+case_slider_value_changes() {
+  start
+  local rows=("Up|+1 dB" "Up|+2 dB" "Prior|+7 dB" "Next|+2 dB" "Down|+1 dB" "Next|-4 dB"
+    "Next|-9 dB" "Next|-12 dB" "End|" "Prior|-7 dB" "Prior|-2 dB" "Up|-1 dB" "Up|0 dB")
+  local row key text
+  for row in "${rows[@]}"; do
+    IFS="|" read -r key text <<<"$row"
+    # A key that does nothing (End) is checked by the next one: nothing is said before it.
+    [ -z "$text" ] && {
+      e2e_keys "$WID" "$key"
+      continue
+    }
+    keys_say_exactly "$text" "$key"
+  done
+}
+
+# A muted band's slider says so, at the change of the mute and at every value change after it.
+case_muted_slider() {
+  start
+  keys_say_exactly "+1 dB" Up
+  keys_say_exactly "+2 dB" Up
+  keys_say_exactly "+3 dB" Up
+  # The mute box toggled by an assistive tool: the focus stays on the slider.
+  orca_mark
+  /usr/bin/python3 "$(dirname "$0")/atspi_client.py" "$PROGRAM_PID" action \
+    "Mute left channel, band 1" Toggle || e2e_fail "AT-SPI: Toggle on the mute box"
+  orca_expect_said "after muting" "+3 dB, muted"
+  keys_say_exactly "+4 dB, muted" Up
+  keys_say_exactly "+3 dB, muted" Down
+}
+
+# Undo and redo of key steps say the value they go back to.
+case_undo_and_redo() {
+  start
+  keys_say_exactly "+1 dB" Up
+  keys_say_exactly "+2 dB" Up
+  keys_say_exactly "+7 dB" Prior
+  orca_keys_say "$WID" "0 dB" ctrl+z
+  orca_keys_say "$WID" "+7 dB" ctrl+shift+z
+}
+
+# A mute box, reached by Tab: its name, role and state, then its new state on Space; the lock
+# box likewise.
+case_mute_and_lock_boxes() {
+  start
+  local tabs=()
+  for ((i = 1; i < 32; i++)); do tabs+=(Tab); done
+  orca_keys_say "$WID" "Left channel, band 32 slider 0." "${tabs[@]}"
+  keys_say_exactly "Mute left channel, band 1 check box not checked." Tab
+  keys_say_exactly "checked" space
+  keys_say_exactly "not checked" space
+  orca_keys_say "$WID" "Mute left channel, band 32 check box not checked." "${tabs[@]}"
+  keys_say_exactly "Lock right/left check box checked." Tab
+  keys_say_exactly "not checked" space
+}
+
+# The band menu opens as a menu: its first entry, highlighted, then the next one on Down; no
+# window announced in between. Escape goes back to the slider, announced once as Orca announces
+# the focus coming back into a window: the window's name, the group, the slider.
+case_band_menu() {
+  start
+  keys_say_exactly "Set to 0 dB." shift+F10
+  keys_say_exactly "Reset band 1." Down
+  keys_say_exactly "$TITLE
+Left Channel panel.
+$FIRST_SLIDER
+0 dB." Escape
+  keys_say_exactly "+1 dB" Up
+  # An entry chosen: the menu closes, the slider is announced and its new value said.
+  orca_mark
+  e2e_keys "$WID" shift+F10
+  orca_wait_say "Set to 0 dB."
+  e2e_keys "$WID" Return
+  orca_wait_say "0 dB"
+  orca_not_said "$TITLE frame."
+}
+
+# The Save dialog is announced by its title; Escape brings the focus back to the slider.
+case_save_dialog() {
+  start
+  orca_mark
+  e2e_keys_for_window "$WID" "Save file as..." ctrl+s >/dev/null
+  orca_wait_say "Save file as... dialog Files of type:"
+  orca_wait_say "File name: text."
+  orca_mark
+  e2e_keys "$(e2e_wait_window "Save file as...")" Escape
+  e2e_wait_no_window "Save file as..."
+  orca_wait_say "$FIRST_SLIDER"
+  keys_say_exactly "+1 dB" Up
+}
+
+# The box of a file that cannot be read takes the focus on its Yes button, and Orca says so. (Orca
+# 43 announces the box as "alert Critical Error." when it is not busy with the file dialog's
+# events, and does not read the box's text by itself; the text is the name of the box's label.)
+case_critical_error_box() {
+  start
+  local bad="$PROGRAM_WORK/bad.dat" dialog
+  printf 'abc 1.0\r\n' >"$bad"
+  dialog="$(e2e_keys_for_window "$WID" "Open file..." ctrl+o)"
+  e2e_choose_file "$dialog" "Open file..." "$bad"
+  orca_mark
+  e2e_wait_window "Critical Error" >/dev/null
+  orca_wait_say "Yes push button."
+  orca_not_said "$FIRST_SLIDER"
+}
+
+e2e_main "$@"
