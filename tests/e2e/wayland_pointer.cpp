@@ -50,14 +50,14 @@ enum TPointerRequest : uint32_t {
   kDestroy,
 };
 const wl_message kPointerRequests[] = {
-    {"motion", "uff", kNoTypes},         {"motion_absolute", "uuuuu", kNoTypes},
-    {"button", "uuu", kNoTypes},         {"axis", "uuf", kNoTypes},
-    {"frame", "", kNoTypes},             {"axis_source", "u", kNoTypes},
-    {"axis_stop", "uu", kNoTypes},       {"axis_discrete", "uufi", kNoTypes},
+    {"motion", "uff", kNoTypes},   {"motion_absolute", "uuuuu", kNoTypes},
+    {"button", "uuu", kNoTypes},   {"axis", "uuf", kNoTypes},
+    {"frame", "", kNoTypes},       {"axis_source", "u", kNoTypes},
+    {"axis_stop", "uu", kNoTypes}, {"axis_discrete", "uufi", kNoTypes},
     {"destroy", "", kNoTypes},
 };
-const wl_interface kVirtualPointer = {
-    "zwlr_virtual_pointer_v1", 1, 9, kPointerRequests, 0, nullptr};
+const wl_interface kVirtualPointer = {"zwlr_virtual_pointer_v1", 1, 9,
+                                      kPointerRequests,          0, nullptr};
 
 struct TGlobals {
   wl_seat* seat = nullptr;
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     std::cerr << "e2e_wayland_pointer: the compositor offers no seat or no virtual pointers\n";
     return 1;
   }
-  auto* pointer = wl_proxy_marshal_constructor(globals.manager, 0, &kVirtualPointer,
-                                               globals.seat, nullptr);
+  auto* pointer =
+      wl_proxy_marshal_constructor(globals.manager, 0, &kVirtualPointer, globals.seat, nullptr);
   if (wl_display_roundtrip(display) < 0)
     return 1;
   std::cout << "ready" << std::endl;
@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
       words >> x >> y;
       wl_proxy_marshal(pointer, kMotionAbsolute, Milliseconds(), x, y, width, height);
     } else if (command == "down" || command == "up") {
-      wl_proxy_marshal(pointer, kButton, Milliseconds(), BTN_LEFT,
-                       command == "down" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                         : WL_POINTER_BUTTON_STATE_RELEASED);
+      wl_proxy_marshal(
+          pointer, kButton, Milliseconds(), BTN_LEFT,
+          command == "down" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
       std::cerr << "e2e_wayland_pointer: unknown command '" << line << "'\n";
       return 2;

@@ -81,49 +81,25 @@ case_keyboard_session_saved() {
   expect_quiet "keyboard session"
 }
 
-# The value's box beside the thumb, found in a picture by its colour (the palette's tooltip base,
-# which nothing else in the window uses): prints "TOP BOTTOM" of it, or nothing.
-readonly BOX_COLOUR="${BOX_COLOUR:-ffffdc}"
-value_box_rows() {
-  local picture="$1" left top width height
-  read -r left top width height < <(python3 "$_e2e_dir/picture.py" box "$picture" \
-    $((WX + 20)) "$WY" 200 200 "$BOX_COLOUR") || true
-  [ -n "${height:-}" ] && echo "$top $((top + height - 1))"
-}
-
-# Mid-drag, the value's box stands beside the thumb, which follows the pointer: its middle row
-# within a thumb's half height and a step of the pointer's row.
+# Mid-drag, the value's box stands beside the thumb, which follows the pointer.
 case_drag_value_follows_thumb() {
   wl_start_program
   window_origin
   wl_wait_focus "$TITLE"
   # The thumb of band 2's left slider, in the middle at the start.
-  local x=$((WX + 46)) y=$((WY + 98)) offset rows top bottom middle picture
-  wl_pointer move "$x" "$y"
+  local x=46 y=98 offset picture="$WL_DIR/drag.ppm"
+  wl_pointer move $((WX + x)) $((WY + y))
   wl_pointer down
   for offset in 4 8 12 16 24 32 40; do
-    wl_pointer move "$x" $((y - offset))
+    wl_pointer move $((WX + x)) $((WY + y - offset))
     [ "$offset" = 16 ] || [ "$offset" = 40 ] || continue
-    picture="$WL_DIR/drag-$offset.ppm"
-    # The compositor shows the client's next frame a moment after the move.
-    for ((attempt = 0; attempt < 20; attempt++)); do
-      wl_picture "$picture"
-      rows="$(value_box_rows "$picture")"
-      if [ -n "$rows" ]; then
-        read -r top bottom <<<"$rows"
-        middle=$(((top + bottom) / 2))
-        [ $((middle - (y - offset))) -le 8 ] && [ $(((y - offset) - middle)) -le 8 ] && break
-      fi
-      sleep 0.1
-    done
-    [ -n "$rows" ] || e2e_fail "no value box beside the thumb ${offset}px into the drag"
-    [ $((middle - (y - offset))) -le 8 ] && [ $(((y - offset) - middle)) -le 8 ] ||
-      e2e_fail "${offset}px into the drag the box's middle is at row $middle, the pointer at $((y - offset))"
-    if [ -n "${E2E_PICTURES:-}" ] && [ "$offset" = 40 ]; then
-      python3 "$_e2e_dir/picture.py" png "$picture" "$E2E_PICTURES/value-mid-drag-wayland.png" \
-        "$WX" "$WY" 240 180
-    fi
+    e2e_expect_value_box_at wl_picture "$picture" "$WX" "$WY" $((y - offset)) \
+      "${offset}px into the drag"
   done
+  if [ -n "${E2E_PICTURES:-}" ]; then
+    python3 "$_e2e_dir/picture.py" png "$picture" "$E2E_PICTURES/value-mid-drag-wayland.png" \
+      "$WX" "$WY" 240 180
+  fi
   wl_pointer up
 }
 
