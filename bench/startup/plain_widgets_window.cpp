@@ -15,7 +15,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "components/system_fonts.h"
+#include "components/foundation/system_fonts.h"
 
 namespace {
 

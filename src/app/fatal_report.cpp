@@ -1,6 +1,6 @@
 #include "app/fatal_report.h"
 
-#include "components/message_box.h"
+#include "components/dialogs/message_box.h"
 #include "runtime/failure_text.h"
 
 void ShowFatalReport(const std::exception_ptr& failure) noexcept {

@@ -8,8 +8,8 @@
 
 #include "app/fatal_report.h"
 #include "app/startup.h"
-#include "components/application.h"
-#include "components/toolkit.h"
+#include "components/forms/application.h"
+#include "components/toolkit/toolkit.h"
 #include "runtime/national_settings.h"
 
 // The program from its first step to its exit code, with the class of its main form and the

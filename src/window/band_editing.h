@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/undo_history.h"
+#include "components/foundation/undo_history.h"
 #include "settings/band_changes.h"
 #include "settings/band_settings.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "components/class_registry.h"
-#include "components/message_box.h"
+#include "components/dialogs/message_box.h"
+#include "components/forms/class_registry.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
 #include "settings/equalizer_file.h"

@@ -4,14 +4,14 @@
 #include <span>
 #include <string_view>
 
-#include "components/button.h"
-#include "components/check_box.h"
-#include "components/form.h"
-#include "components/group_box.h"
-#include "components/label.h"
-#include "components/popup_menu.h"
-#include "components/system_open_dialog.h"
-#include "components/track_bar.h"
+#include "components/controls/button.h"
+#include "components/controls/check_box.h"
+#include "components/controls/group_box.h"
+#include "components/controls/label.h"
+#include "components/controls/popup_menu.h"
+#include "components/controls/track_bar.h"
+#include "components/dialogs/system_open_dialog.h"
+#include "components/forms/form.h"
 #include "settings/band_settings.h"
 #include "window/band_editing.h"
 

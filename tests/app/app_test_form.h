@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "components/application.h"
-#include "components/button.h"
-#include "components/class_registry.h"
-#include "components/form.h"
-#include "components/message_box.h"
-#include "components/toolkit.h"
+#include "components/controls/button.h"
+#include "components/dialogs/message_box.h"
+#include "components/forms/application.h"
+#include "components/forms/class_registry.h"
+#include "components/forms/form.h"
+#include "components/toolkit/toolkit.h"
 
 // A main form for running the program's frame with: its description, its OnCreate handler and
 // whether its system window can be made are the test's to choose (statics, since the

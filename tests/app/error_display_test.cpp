@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app_test_form.h"
-#include "components/event_dispatch.h"
+#include "components/foundation/event_dispatch.h"
 #include "runtime/exceptions.h"
 #include "runtime/failure_text.h"
 #include "support/thrown.h"

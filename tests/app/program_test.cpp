@@ -9,7 +9,7 @@
 
 #include "app/program.h"
 #include "app_test_form.h"
-#include "components/event_dispatch.h"
+#include "components/foundation/event_dispatch.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
 #include "support/locale.h"

@@ -3,7 +3,8 @@
 #   - no circle of includes: a module (x.h with x.cpp) never reaches itself through #include "...";
 #   - src/runtime and src/settings include no Qt header;
 #   - includes between folders point one way: app -> window -> components -> runtime,
-#     settings -> runtime.
+#     settings -> runtime; inside components, the floors point down: toolkit -> accessibility ->
+#     forms -> controls, dialogs, pictures -> foundation (pictures stand alone).
 # Prints the graph's edges with --print (for review), one "from -> to" a line.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
@@ -40,18 +41,48 @@ if grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' runtime settings;
   status=1
 fi
 
-# The folders each folder may include from, besides itself.
+# The folders each folder may include from, besides itself. The component layer counts by its
+# floors; from outside, the layer is one folder.
+layer="components/foundation components/pictures components/controls components/dialogs"
+layer+=" components/forms components/accessibility components/toolkit"
 declare -A allowed=(
   [runtime]=""
   [settings]="runtime"
-  [components]="runtime"
-  [window]="components runtime settings"
-  [app]="window components runtime settings"
+  [components/foundation]="runtime"
+  [components/pictures]=""
+  [components/controls]="components/foundation runtime"
+  [components/dialogs]="components/foundation runtime"
+  [components/forms]="components/foundation components/pictures components/controls
+                      components/dialogs runtime"
+  [components/accessibility]="components/foundation components/controls components/forms"
+  [components/toolkit]="components/foundation components/forms components/accessibility"
+  [window]="$layer runtime settings"
+  [app]="window $layer runtime settings"
 )
+# The folder a module counts in: its top folder, or its floor of the component layer.
+folder_of() {
+  case "$1" in
+    components/*/*) local rest="${1#components/}" && echo "components/${rest%%/*}" ;;
+    *) echo "${1%%/*}" ;;
+  esac
+}
+if [ "${1:-}" = "--print" ]; then
+  echo "between folders:"
+  while read -r from to; do
+    echo "$(folder_of "$from") -> $(folder_of "$to")"
+  done <"$edges" | awk '$1 != $3' | sort | uniq -c | sed 's/^ *\([0-9]*\) \(.*\)/  \2 (\1)/'
+fi
+for folder in "${!allowed[@]}"; do
+  [ -d "$folder" ] || { echo "the floor plan names $folder/, which does not exist" >&2; status=1; }
+done
+while IFS= read -r -d '' dir; do
+  [ -n "${allowed[$dir]+set}" ] || { echo "$dir/ is not in the floor plan" >&2; status=1; }
+done < <(find components -mindepth 1 -maxdepth 1 -type d -print0)
 while read -r from to; do
-  from_dir="${from%%/*}" to_dir="${to%%/*}"
+  from_dir="$(folder_of "$from")" to_dir="$(folder_of "$to")"
   [ "$from_dir" = "$to_dir" ] && continue
-  if [[ " ${allowed[$from_dir]-} " != *" $to_dir "* ]]; then
+  # shellcheck disable=SC2086 # folded to single blanks on purpose
+  if [[ " $(echo ${allowed[$from_dir]-}) " != *" $to_dir "* ]]; then
     echo "$from includes $to: $from_dir/ may not depend on $to_dir/" >&2
     status=1
   fi

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "components/button.h"
-#include "components/form.h"
-#include "components/group_box.h"
+#include "components/controls/button.h"
+#include "components/controls/group_box.h"
+#include "components/forms/form.h"
 
 // A small form whose description each test writes itself: a group box Group1 holding a
 // button Button1, and two handlers that record how they were called.

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "components/track_bar.h"
+#include "components/controls/track_bar.h"
 
 // A user's hand on a vertical slider, through the same events that the toolkit delivers.
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/message_box.h"
+#include "components/dialogs/message_box.h"
 #include "window/unit2.h"
 
 struct TTestWindow {

@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <memory>
 
-#include "components/toolkit.h"
+#include "components/toolkit/toolkit.h"
 #include "window/unit2.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/message_box.h"
+#include "components/dialogs/message_box.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
 #include "settings/equalizer_file.h"

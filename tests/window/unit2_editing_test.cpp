@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "components/message_box.h"
-#include "components/value_bubble.h"
+#include "components/controls/value_bubble.h"
+#include "components/dialogs/message_box.h"
 #include "runtime/exceptions.h"
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"

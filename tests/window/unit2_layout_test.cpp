@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "components/prepared_picture.h"
+#include "components/pictures/prepared_picture.h"
 #include "window/unit2.h"
 
 namespace {

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QSlider>
+#include <functional>
+#include <memory>
+
+#include "components/foundation/control.h"
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A slider with a tick mark at every position, on the right of a vertical slider (below a
+// horizontal one). A vertical slider has its maximum at the top.
+//
+// OnChange is raised, with the new position readable, each time the position really changes,
+// and once more when the user lets go of the thumb. A change made by the program (SetPosition,
+// SetMin, SetMax) raises it directly from here, so that a failure in the handler reaches the
+// caller; a change made by the user raises it through the event dispatch. Every change by the
+// user, from the input below or from assistive technology, comes through UserSetPosition; the
+// toolkit's own setValue is not for outside use.
+//
+// Under the user's hand, with the primary button only (the others do nothing):
+// - press on the thumb: takes the focus; the thumb follows the pointer until the release;
+// - press on the track beside the thumb: takes the focus; while held, every HoldInterval the
+//   position moves by LineSize toward the pointer, unless the pointer is level with the thumb;
+// - a click on the track (released before the first of those steps, without moving): the
+//   position moves by PageSize toward the click;
+// - Up/Down: +-LineSize; Page Up/Page Down: +-PageSize; Home, End, Left and Right: nothing;
+// - the wheel: LineSize per notch.
+// The toolkit's own slider answers some of these differently, so all of them are handled here.
+//
+// For the user the position is a text that the owner may format (such as "+3 dB"): assistive
+// technology reads it as the slider's value, and a hint (tooltip) can show it. Both follow every
+// change of the position, and each change is announced to assistive technology. Not every bridge
+// to assistive technology carries the value text (the AT-SPI bridge of Qt 6.4 passes on the bare
+// number only), so the slider also has a description that the owner formats, which every bridge
+// carries and which is announced when it changes.
+//
+// The slider is drawn from the palette's roles only: a plain groove (no part of it filled, as
+// there is no selection range), a tick mark at every position and the thumb, all edged in the
+// text colour, and a focus rectangle (FocusFrameColor) while it has the keyboard focus.
+class TValueBubble;
+
+class TTrackBar : public TWidgetControl<QSlider> {
+  Q_OBJECT
+
+ public:
+  static constexpr std::string_view ClassNameOf = "TTrackBar";
+  std::string_view ClassName() const override { return ClassNameOf; }
+
+  static constexpr int HoldInterval = 400;  // milliseconds
+
+  TTrackBar(TComponent* AOwner, TWinControl* AParent);
+  ~TTrackBar() override;
+
+  TNotifyEvent OnChange;
+  // Raised when a press of the primary button on the slider ends (released, or cut short when
+  // the slider loses the focus or hides), after the OnChange events that the press caused.
+  TNotifyEvent OnEndPress;
+  // True from a press of the primary button until OnEndPress: the changes meanwhile belong to
+  // one movement (a drag, a click or a hold on the track).
+  bool Pressed() const { return pressed_; }
+
+  int Position() const { return value(); }
+  // Clamped to Min..Max; setting the position it already has raises nothing.
+  void SetPosition(int value);
+  // A change by the user: clamped to Min..Max like SetPosition, and OnChange raised through
+  // the event dispatch if the position moved.
+  void UserSetPosition(int value);
+  int Min() const { return minimum(); }
+  void SetMin(int value);
+  int Max() const { return maximum(); }
+  void SetMax(int value);
+  // Step of an arrow key and of a wheel notch.
+  int LineSize() const { return singleStep(); }
+  void SetLineSize(int value) { setSingleStep(value); }
+  // Step of a page key or a click on the track.
+  int PageSize() const { return pageStep(); }
+  void SetPageSize(int value) { setPageStep(value); }
+  TTrackBarOrientation Orientation() const;
+  void SetOrientation(TTrackBarOrientation value);
+
+  // Turns a position into the text the user sees or hears.
+  using TPositionText = std::function<QString(int position)>;
+  // The value text; the bare number until a format is set.
+  void SetValueFormat(TPositionText format);
+  QString ValueText() const;
+  // The hint for the current position; the slider has no hint until a format is set. A hint
+  // that is showing when the position changes shows the new text.
+  void SetHintFormat(TPositionText format);
+  // The description for assistive technology at the current position; none until a format is
+  // set.
+  void SetDescriptionFormat(TPositionText format);
+  // Formats the hint and the description anew, for formats that read more than the position
+  // (such as whether the band is muted); a position change does so by itself.
+  void UpdateTexts();
+
+  // While the user moves the slider (drag, hold, keys, wheel), its value text is shown beside the
+  // thumb and follows it; it hides BubbleDelay after the last change or the release. Changes by
+  // the program do not show it. Off until set.
+  static constexpr int BubbleDelay = 1000;  // milliseconds
+  void SetShowValueWhileMoving(bool value);
+  // The shown value text, or nullptr while none is shown.
+  const TValueBubble* ValueBubble() const;
+
+  // A dimmed groove, for a slider whose value is out of use (a muted band).
+  bool Dimmed() const { return dimmed_; }
+  void SetDimmed(bool value);
+
+  // The thumb's place within the slider, in the toolkit's coordinates.
+  QRect ThumbRect() const;
+
+  void SetProperty(std::string_view name, const TPropertyValue& value) override;
+
+ protected:
+  void sliderChange(SliderChange change) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  enum class TPress { None, Thumb, Track };
+
+  // Runs a change made by the program, then raises OnChange if the position moved.
+  template <class Change>
+  void ProgramChange(Change change);
+  // The toolkit's setter, for SetPosition and UserSetPosition only.
+  using QSlider::setValue;
+
+  // UserSetPosition a number of positions away from the current one.
+  void UserMoveBy(int delta);
+  // The coordinate along the slider's axis, in pixels.
+  int AlongAxis(QPoint point) const;
+  // +1 or -1 for a point on the track beside the thumb: the direction in which the position
+  // moves toward it; 0 for a point level with the thumb.
+  int DirectionToward(QPoint point) const;
+  // The position whose thumb starts at `pixel` along the axis.
+  int PositionAtThumbStart(int pixel) const;
+  void EndPress();
+  // Ends the movement that a press began and raises OnEndPress.
+  void FinishPress();
+  void UpdateHint();
+  // Shows the value beside the thumb, and hides it BubbleDelay later unless a press lasts.
+  void ShowBubble();
+  void HideBubble();
+  void UpdateDescription();
+  // Where the thumb travels, along the slider's axis: asked of the style once and used for
+  // every position (a paint places a tick at each of them).
+  struct TTravel {
+    int first = 0;  // the groove's first pixel
+    int span = 0;   // the pixels the thumb's start moves through
+    int thumbLength = 0;
+    bool upsideDown = false;  // the maximum lies at the start of the axis
+    QRect thumb;              // where the thumb stands now
+  };
+  TTravel Travel() const;
+  // The centre of the thumb along the axis when the slider stands at `position`.
+  int CentreAt(const TTravel& travel, int position) const;
+
+  TPositionText valueFormat_;
+  TPositionText hintFormat_;
+  TPositionText descriptionFormat_;
+  bool programChanging_ = false;
+  bool userChanging_ = false;
+  TPress press_ = TPress::None;
+  QPoint pressPoint_;
+  QPoint pointer_;
+  int thumbGrabOffset_ = 0;  // from the thumb's start to the pointer, along the axis
+  int clickDirection_ = 0;
+  bool pointerMoved_ = false;
+  bool holdStepped_ = false;
+  bool pressed_ = false;
+  int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
+  QBasicTimer holdTimer_;
+  bool showValueWhileMoving_ = false;
+  std::unique_ptr<TValueBubble> bubble_;
+  QBasicTimer bubbleTimer_;
+  bool dimmed_ = false;
+};

@@ -1,0 +1,109 @@
+#include "components/dialogs/message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <utility>
+
+namespace {
+
+TMessageBoxHook& Hook() {
+  static TMessageBoxHook hook;
+  return hook;
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return QMessageBox::Warning;
+    case mtError:
+      return QMessageBox::Critical;
+    case mtConfirmation:
+      return QMessageBox::Question;
+    case mtInformation:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+QMessageBox::StandardButton StandardButtonOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+      return QMessageBox::Yes;
+    case mbNo:
+      return QMessageBox::No;
+    case mbOK:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+TModalResult ResultOf(int button) {
+  switch (button) {
+    case QMessageBox::Yes:
+      return mrYes;
+    case QMessageBox::No:
+      return mrNo;
+    case QMessageBox::Ok:
+      return mrOK;
+    default:
+      return mrNone;
+  }
+}
+
+// The stored texts break lines with CR LF; the toolkit's plain-text label wants LF alone.
+QString DisplayText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+// Copy puts the whole box on the clipboard as plain text, to paste into a report of the
+// failure: the caption, the text and the buttons between rules. The toolkit does this by itself
+// on one platform only; users meet the same on every one.
+void CopyBoxText(const QMessageBox& box) {
+  const QString rule = QStringLiteral("---------------------------\n");
+  QString copied =
+      rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() + QLatin1Char('\n') + rule;
+  QStringList buttons;
+  for (const QAbstractButton* button : box.buttons())
+    buttons << button->text().remove(QLatin1Char('&'));
+  copied += buttons.join(QStringLiteral("   ")) + QLatin1Char('\n') + rule;
+  QGuiApplication::clipboard()->setText(copied);
+}
+
+}  // namespace
+
+void SetMessageBoxHook(TMessageBoxHook hook) {
+  Hook() = std::move(hook);
+}
+
+TModalResult MessageBox(const TMessageBoxRequest& request) {
+  if (Hook()) {
+    return Hook()(request);
+  }
+  if (QApplication::instance() == nullptr) {
+    return mrNone;
+  }
+  if (request.Beep) {
+    // The toolkit has no way to ask for a tone of a given pitch and length; this is the
+    // display's own bell.
+    QApplication::beep();
+  }
+  // No parent: the box is the desktop's, placed in the middle of the screen.
+  QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
+                  DisplayText(request.Text), QMessageBox::NoButton, nullptr);
+  box.setTextFormat(Qt::PlainText);
+  bool hasNo = false;
+  for (TMsgDlgBtn button : request.Buttons) {
+    box.addButton(StandardButtonOf(button));
+    hasNo = hasNo || button == mbNo;
+  }
+  box.setDefaultButton(StandardButtonOf(request.DefaultButton));
+  box.setEscapeButton(hasNo ? StandardButtonOf(mbNo) : StandardButtonOf(mbOK));
+  const QShortcut copy(QKeySequence::Copy, &box, [&box] { CopyBoxText(box); });
+  return ResultOf(box.exec());
+}

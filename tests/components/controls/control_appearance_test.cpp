@@ -1,0 +1,304 @@
+// What the user sees of sliders, check boxes, labels, buttons and captioned boxes, measured on
+// rendered pixels under a light, a dark and a high-contrast palette: every tick, groove, box,
+// label, frame and button edge stands out from what lies around it by 3:1 or more (WCAG's
+// non-text contrast), the groove is plain (no range filled), and exactly the focused control
+// shows a focus rectangle of 3:1 or more.
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QStyle>
+#include <QTest>
+#include <cmath>
+#include <set>
+
+#include "components/controls/button.h"
+#include "components/controls/check_box.h"
+#include "components/controls/group_box.h"
+#include "components/controls/label.h"
+#include "components/controls/track_bar.h"
+#include "components/forms/class_registry.h"
+#include "components/test_form.h"
+
+#ifndef LARKSPUR_SOURCE_DIR
+#error "LARKSPUR_SOURCE_DIR must name the source tree"
+#endif
+
+namespace {
+
+constexpr double kMinimum = 3.0;
+
+double Linear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A palette from a colour scheme file as the qt6ct desktop tool writes it.
+QPalette SchemePalette(const QString& path) {
+  if (!QFile::exists(path))
+    qFatal("no colour scheme at %s (run ./scripts/deps)", qPrintable(path));
+  QSettings scheme(path, QSettings::IniFormat);
+  QPalette palette;
+  const struct {
+    const char* key;
+    QPalette::ColorGroup group;
+  } groups[] = {{"ColorScheme/active_colors", QPalette::Active},
+                {"ColorScheme/inactive_colors", QPalette::Inactive},
+                {"ColorScheme/disabled_colors", QPalette::Disabled}};
+  for (const auto& g : groups) {
+    const QStringList colors = scheme.value(QLatin1StringView(g.key)).toStringList();
+    if (colors.size() < QPalette::NColorRoles)
+      qFatal("%s: %s has %d colours", qPrintable(path), g.key, int(colors.size()));
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+      palette.setColor(g.group, QPalette::ColorRole(role), QColor(colors[role].trimmed()));
+  }
+  return palette;
+}
+
+QPalette NamedPalette(const QString& name) {
+  if (name == "light")
+    return QApplication::style()->standardPalette();
+  if (name == "dark")  // what users of the qt6ct tool get with its "darker" scheme
+    return SchemePalette(QStringLiteral("/usr/share/qt6ct/colors/darker.conf"));
+  return SchemePalette(QStringLiteral(LARKSPUR_SOURCE_DIR "/scripts/palettes/high-contrast.conf"));
+}
+
+// A window as the equalizer's: two sliders, a mute box, a captioned box, a label and a button.
+struct TFixture {
+  explicit TFixture(const QPalette& palette) {
+    QApplication::setPalette(palette);
+    form.InitForm();
+    form.SetWidth(300);
+    form.SetHeight(200);
+    for (int i = 0; i < 2; ++i) {
+      auto* slider = new TTrackBar(&form, &form);
+      slider->SetOrientation(trVertical);
+      slider->SetMin(-12);
+      slider->SetMax(12);
+      slider->SetBounds(8 + 24 * i, 24, 21, 120);
+      sliders[i] = slider;
+    }
+    mute = new TCheckBox(&form, &form);
+    mute->SetBounds(70, 144, 17, 20);
+    lock = new TCheckBox(&form, &form);
+    lock->SetCaption(QStringLiteral("Lock right/left"));
+    lock->SetBounds(100, 100, 130, 20);
+    label = new TLabel(&form, &form);
+    label->SetCaption(QStringLiteral("+12 dB"));
+    label->SetBounds(100, 130, 37, 20);
+    button = new TButton(&form, &form);
+    button->SetCaption(QStringLiteral("Save"));
+    button->SetBounds(200, 8, 80, 30);
+    group = new TGroupBox(&form, &form);
+    group->SetCaption(QStringLiteral("Left Channel"));
+    group->SetBounds(200, 50, 90, 40);
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+      qFatal("the window does not become active");
+  }
+  ~TFixture() { QApplication::setPalette(QPalette()); }
+
+  QColor Background() const { return form.palette().color(QPalette::Window); }
+
+  TTestForm form{nullptr};
+  TTrackBar* sliders[2];
+  TCheckBox* mute;
+  TCheckBox* lock;
+  TLabel* label;
+  TButton* button;
+  TGroupBox* group;
+};
+
+QImage Picture(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Rows of x0..x1 that hold a pixel standing out from `background` by kMinimum, counted as runs.
+int MarkedRuns(const QImage& image, int x0, int x1, int y0, int y1, QColor background) {
+  int runs = 0;
+  bool inRun = false;
+  for (int y = y0; y <= y1; ++y) {
+    bool marked = false;
+    for (int x = x0; x <= x1 && !marked; ++x)
+      marked = Contrast(image.pixelColor(x, y), background) >= kMinimum;
+    if (marked && !inRun)
+      ++runs;
+    inRun = marked;
+  }
+  return runs;
+}
+
+double BestContrast(const QImage& image, QRect area, QColor against) {
+  area = area.intersected(image.rect());
+  double best = 1.0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      best = std::max(best, Contrast(image.pixelColor(x, y), against));
+  return best;
+}
+
+// The colours along the outermost ring of pixels of an image.
+std::set<QRgb> Ring(const QImage& image) {
+  std::set<QRgb> colors;
+  for (int x = 0; x < image.width(); ++x) {
+    colors.insert(image.pixel(x, 0));
+    colors.insert(image.pixel(x, image.height() - 1));
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    colors.insert(image.pixel(0, y));
+    colors.insert(image.pixel(image.width() - 1, y));
+  }
+  return colors;
+}
+
+}  // namespace
+
+class ControlAppearanceTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterClasses<TGroupBox, TButton>(); }
+
+  void palettes_data() {
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("high contrast") << "high contrast";
+  }
+
+  // Ticks: all 25 visible beside the thumb. Groove: its edge visible, and plain: the same
+  // inside above the thumb as below it.
+  void sliderMarksStandOut_data() { palettes_data(); }
+  void sliderMarksStandOut() {
+    QFETCH(QString, palette);
+    TFixture f(NamedPalette(palette));
+    TTrackBar* slider = f.sliders[1];
+    slider->SetPosition(3);
+    const QImage image = Picture(slider);
+    const QColor background = f.Background();
+    const QRect thumb = slider->ThumbRect();
+
+    QCOMPARE(
+        MarkedRuns(image, thumb.right() + 1, image.width() - 2, 0, image.height() - 1, background),
+        25);
+
+    const int x = thumb.center().x();
+    const int above = thumb.top() - 12;
+    const int below = thumb.bottom() + 12;
+    QVERIFY2(BestContrast(image, QRect(1, above, x, 1), background) >= kMinimum,
+             "the groove's edge does not stand out");
+    QCOMPARE(image.pixelColor(x, above), image.pixelColor(x, below));
+    // The thumb stands out from the groove and the window.
+    QVERIFY(BestContrast(image, thumb, image.pixelColor(x, above)) >= kMinimum);
+    QVERIFY(BestContrast(image, thumb, background) >= kMinimum);
+  }
+
+  // A box's edge stands out from the window, its tick from the box, and a label's text from the
+  // window.
+  void boxesAndLabelsStandOut_data() { palettes_data(); }
+  void boxesAndLabelsStandOut() {
+    QFETCH(QString, palette);
+    TFixture f(NamedPalette(palette));
+    const QColor background = f.Background();
+
+    const QImage unticked = Picture(f.mute);
+    QVERIFY(BestContrast(unticked, unticked.rect(), background) >= kMinimum);
+    f.mute->SetChecked(true);
+    const QImage ticked = Picture(f.mute);
+    // The tick: pixels that changed with it stand out from what was there before.
+    double tick = 1.0;
+    for (int y = 0; y < ticked.height(); ++y)
+      for (int x = 0; x < ticked.width(); ++x)
+        if (ticked.pixel(x, y) != unticked.pixel(x, y))
+          tick = std::max(tick, Contrast(ticked.pixelColor(x, y), unticked.pixelColor(x, y)));
+    QVERIFY2(tick >= kMinimum, qPrintable(QString::number(tick)));
+
+    const QImage label = Picture(f.label);
+    QVERIFY(BestContrast(label, label.rect(), background) >= kMinimum);
+    const QImage lock = Picture(f.lock);
+    QVERIFY(BestContrast(lock, lock.rect(), background) >= kMinimum);
+  }
+
+  // The outlines that mark out a control: a captioned box's frame, all round, and a button's
+  // edge.
+  void outlinesStandOut_data() { palettes_data(); }
+  void outlinesStandOut() {
+    QFETCH(QString, palette);
+    TFixture f(NamedPalette(palette));
+    const QColor background = f.Background();
+    const QImage group = Picture(f.group);
+    const int middleX = group.width() / 2;
+    const int middleY = group.height() * 3 / 4;  // below the caption
+    const struct {
+      const char* side;
+      QRect strip;
+    } sides[] = {{"left", QRect(0, middleY, 3, 1)},
+                 {"right", QRect(group.width() - 3, middleY, 3, 1)},
+                 {"bottom", QRect(middleX, group.height() - 3, 1, 3)},
+                 {"top", QRect(middleX, group.height() / 4, 1, group.height() / 4)}};
+    for (const auto& side : sides) {
+      QVERIFY2(BestContrast(group, side.strip, background) >= kMinimum,
+               qPrintable(QStringLiteral("the frame's %1 side").arg(side.side)));
+    }
+    const QImage button = Picture(f.button);
+    const QRect leftEdge(0, button.height() / 2, 2, 1);
+    QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
+  }
+
+  // Only the focused control differs from how it looks without the focus, by a rectangle that
+  // stands out from the window (the button: from its face) by 3:1 or more; a control that had the
+  // focus before looks as if it never had it.
+  void exactlyTheFocusedControlShowsTheFocus_data() { palettes_data(); }
+  void exactlyTheFocusedControlShowsTheFocus() {
+    QFETCH(QString, palette);
+    TFixture f(NamedPalette(palette));
+    QWidget* controls[] = {f.sliders[0], f.sliders[1], f.mute, f.lock, f.button};
+    f.form.setFocus();
+    QVERIFY(QApplication::focusWidget() == &f.form || QApplication::focusWidget() == nullptr);
+    std::vector<QImage> plain;
+    for (QWidget* control : controls)
+      plain.push_back(Picture(control));
+    // Without the focus the sliders' edge is the window's.
+    QCOMPARE(Ring(plain[0]), (std::set<QRgb>{f.Background().rgb()}));
+
+    for (std::size_t focused = 0; focused < std::size(controls); ++focused) {
+      // The first as the window gives it at start, without a key; the others by Tab.
+      controls[focused]->setFocus(focused == 0 ? Qt::ActiveWindowFocusReason : Qt::TabFocusReason);
+      QTRY_VERIFY(controls[focused]->hasFocus());
+      for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const QImage now = Picture(controls[i]);
+        const QString which = controls[i]->metaObject()->className() + QString::number(i);
+        if (i != focused) {
+          QVERIFY2(now == plain[i], qPrintable(which + " shows a focus it does not have"));
+          continue;
+        }
+        QVERIFY2(now != plain[i], qPrintable(which + " shows no focus"));
+        const QColor behind = i == 4 ? f.button->palette().color(QPalette::Button) : f.Background();
+        double cue = 1.0;
+        for (int y = 0; y < now.height(); ++y)
+          for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) != plain[i].pixel(x, y))
+              cue = std::max(cue, Contrast(now.pixelColor(x, y), behind));
+        QVERIFY2(cue >= kMinimum, qPrintable(which + ": " + QString::number(cue)));
+      }
+    }
+    // A slider's rectangle runs all round it.
+    f.sliders[0]->setFocus(Qt::TabFocusReason);
+    const QImage focusedSlider = Picture(f.sliders[0]);
+    for (QRgb color : Ring(focusedSlider))
+      QVERIFY(Contrast(QColor(color), f.Background()) >= kMinimum);
+  }
+};
+
+QTEST_MAIN(ControlAppearanceTest)
+#include "control_appearance_test.moc"
