@@ -68,11 +68,10 @@ case_drag_is_one_step() {
 # Mid-drag, the value's box stands beside the thumb, which follows the pointer.
 case_drag_value_follows_thumb() {
   e2e_start_program
-  local wid origin wx wy
+  local wid wx wy
   wid="$(e2e_wait_window "$TITLE")"
-  origin="$(xdotool getwindowgeometry --shell "$wid")"
-  wx="$(shell_value X "$origin")"
-  wy="$(shell_value Y "$origin")"
+  wx="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
+  wy="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
   # The thumb of band 2's left slider, in the middle at the start.
   local x=46 y=98 offset picture="$XSESSION_DIR/drag.xwd"
   e2e_activate "$wid"

@@ -14,12 +14,15 @@ import zlib
 
 
 class Picture:
-    def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows  # rows of RGB bytes
+    """Rows of RGB bytes, each made when first asked for: a test looks at a small part only."""
 
-    def pixel(self, x, y):
-        row = self.rows[y]
-        return bytes(row[3 * x:3 * x + 3])
+    def __init__(self, width, height, row):
+        self.width, self.height, self._row, self._rows = width, height, row, {}
+
+    def row(self, y):
+        if y not in self._rows:
+            self._rows[y] = self._row(y)
+        return self._rows[y]
 
 
 def read_ppm(data):
@@ -40,29 +43,33 @@ def read_ppm(data):
         raise ValueError("only 8-bit PPM pictures are read")
     position += 1
     stride = 3 * width
-    return Picture(width, height,
-                   [data[position + y * stride:position + (y + 1) * stride] for y in range(height)])
+    return Picture(width, height, lambda y: data[position + y * stride:position + (y + 1) * stride])
 
 
 def read_xwd(data):
-    # The header is 25 big-endian 32-bit fields, then the window's name; a ZPixmap of 32 bits a
-    # pixel follows the colour map.
+    # The header is 25 big-endian 32-bit fields, then the window's name; a ZPixmap of 24 or 32
+    # bits a pixel follows the colour map, each pixel a number in the dump's byte order whose bits
+    # the header's masks split into red, green and blue.
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits_per_pixel, bytes_per_line, colours = header[7], header[11], header[12], header[19]
-    if bits_per_pixel != 32:
-        raise ValueError("only 32-bit XWD pictures are read")
+    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+    masks, colours = header[14:17], header[19]
+    if bits_per_pixel not in (24, 32):
+        raise ValueError(f"only 24- and 32-bit XWD pictures are read, not {bits_per_pixel}-bit ones")
+    size = bits_per_pixel // 8
+    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+    order = "little" if byte_order == 0 else "big"
     position = header_size + 12 * colours
-    rows = []
-    for y in range(height):
-        line = data[position + y * bytes_per_line:position + y * bytes_per_line + 4 * width]
-        row = bytearray(3 * width)
+    def row(y):
+        start = position + y * bytes_per_line
+        pixels = bytearray(3 * width)
         for x in range(width):
-            b0, b1, b2, b3 = line[4 * x:4 * x + 4]
-            r, g, b = (b2, b1, b0) if byte_order == 0 else (b1, b2, b3)
-            row[3 * x:3 * x + 3] = bytes((r, g, b))
-        rows.append(bytes(row))
-    return Picture(width, height, rows)
+            value = int.from_bytes(data[start + size * x:start + size * (x + 1)], order)
+            pixels[3 * x:3 * x + 3] = bytes(
+                (value & mask) >> shift for mask, shift in zip(masks, shifts))
+        return bytes(pixels)
+
+    return Picture(width, height, row)
 
 
 def read(path):
@@ -72,7 +79,7 @@ def read(path):
 
 
 def write_png(picture, path, left, top, width, height):
-    raw = b"".join(b"\0" + picture.rows[y][3 * left:3 * (left + width)]
+    raw = b"".join(b"\0" + picture.row(y)[3 * left:3 * (left + width)]
                    for y in range(top, top + height))
 
     def chunk(kind, body):
@@ -90,7 +97,7 @@ def colour_box(picture, left, top, width, height, colour):
     wanted = bytes.fromhex(colour)
     xs, ys = [], []
     for y in range(top, min(top + height, picture.height)):
-        row = picture.rows[y]
+        row = picture.row(y)
         for x in range(left, min(left + width, picture.width)):
             if row[3 * x:3 * x + 3] == wanted:
                 xs.append(x)

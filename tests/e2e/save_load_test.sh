@@ -192,11 +192,11 @@ case_box_stays_above_its_window() {
   e2e_expect_eq "owner of the box" "$wid" "$(transient_for "$box")"
   xdotool mousemove --window "$wid" --sync 600 300 click 1
   sleep 0.5
-  stack="$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk '{ $1 = $2 = $3 = $4 = ""; print }')"
-  local wid_hex box_hex
-  wid_hex="$(printf '0x%x' "$wid")"
-  box_hex="$(printf '0x%x' "$box")"
-  [[ " $stack " == *" $wid_hex "*" $box_hex "* ]] ||
+  # The manager's list of its windows from the bottom of the stack to the top.
+  stack="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/,//g')"
+  awk -v w="$(printf '0x%x' "$wid")" -v b="$(printf '0x%x' "$box")" '
+    { for (i = 1; i <= NF; i++) { if ($i == w) wi = i; if ($i == b) bi = i } }
+    END { exit !(wi && bi > wi) }' <<<"$stack" ||
     e2e_fail "the box is not above the window after a click on it: stacking $stack"
   e2e_answer_box "$box" "Error" Return
   e2e_close_window "$wid"

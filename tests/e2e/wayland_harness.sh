@@ -89,10 +89,13 @@ wl_session_start() {
   _wl_user_dir "$WL_DIR/runtime"
   _wl_user_dir "$WL_DIR/home"
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
+  # A request to activate a window with a valid token focuses and raises it, as on GNOME and
+  # Plasma (sway's own default only marks the window urgent).
   cat >"$WL_DIR/sway.conf" <<EOF_CONF
 xwayland disable
 output HEADLESS-1 resolution $WL_SIZE position 0 0
 focus_follows_mouse no
+focus_on_window_activation focus
 EOF_CONF
   chmod 644 "$WL_DIR/sway.conf"
   (_wl_exec_as_user HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime" WLR_BACKENDS=headless \

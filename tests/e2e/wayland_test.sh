@@ -103,24 +103,25 @@ case_drag_value_follows_thumb() {
   wl_pointer up
 }
 
-# A box that blocks the window stays above it and keeps the keys when the user clicks the window:
-# the compositor has to know whose box it is.
-case_box_stays_above_its_window() {
+# A box that blocks the window belongs to it (set_parent), and keeps the keys when the user clicks
+# the window: the click gives the window the focus, the program hands it back to the box, and
+# Return answers the box. (sway 1.7 keeps the window it focused on the click above the box: it
+# neither stacks a child above its parent nor raises a window on an activation request, which
+# GNOME and Plasma do.)
+case_box_keeps_the_keys_after_a_click_on_its_window() {
   wl_start_program WAYLAND_DEBUG=1
   window_origin
   wl_wait_focus "$TITLE"
-  # Saving into a folder that does not exist ends in the "Error" box.
+  # The file dialog belongs to the window too.
   save_as "$PROGRAM_WORK/missing/folder/a.dat"
+  # Saving into a folder that does not exist ends in the "Error" box.
   wl_wait_window "Error" >/dev/null
   wl_wait_focus "Error"
-  grep -q 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@' "$PROGRAM_LOG" ||
-    e2e_fail "no box or dialog was given its window as parent"
+  local parents
+  parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
+  [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
   wl_click $((WX + 600)) $((WY + 300))
-  sleep 0.5
-  local stack
-  stack="$(wl_windows | cut -d'|' -f1,7)"
-  e2e_expect_eq "windows from bottom to top after the click" "$TITLE|-
-Error|focused" "$stack"
+  wl_wait_focus "Error"
   wl_keys Return
   wl_wait_no_window "Error"
   _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
