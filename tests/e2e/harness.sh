@@ -96,23 +96,8 @@ _e2e_require_tools() {
 # plain C.UTF-8 locale and the X platform. Arguments are extra VAR=value settings, e.g. LC_ALL=...,
 # then, after "--", the program's command-line arguments.
 e2e_start_program() {
-  local settings=() arguments=()
-  while [ "$#" -gt 0 ]; do
-    if [ "$1" = "--" ]; then
-      shift
-      arguments=("$@")
-      break
-    fi
-    settings+=("$1")
-    shift
-  done
-  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
-    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
-  fi
-  _e2e_run=$((_e2e_run + 1))
-  PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
-  PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
-  PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
+  _e2e_new_run "$@"
+  local settings=("${_e2e_settings[@]}") arguments=("${_e2e_arguments[@]}")
   local runtime="$XSESSION_DIR/run$_e2e_run/runtime"
   mkdir -p "$PROGRAM_WORK" "$PROGRAM_HOME" "$runtime"
   chmod 700 "$runtime"
@@ -131,6 +116,31 @@ e2e_start_program() {
     >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM_PID=$!
   cleanup_push "stop_pid $PROGRAM_PID"
+}
+
+# The start of every run of the program: splits [VAR=value...] [-- ARG...] into _e2e_settings
+# and _e2e_arguments, and names the run's folders and output under XSESSION_DIR (PROGRAM_WORK,
+# PROGRAM_HOME, PROGRAM_LOG).
+_e2e_new_run() {
+  _e2e_settings=()
+  _e2e_arguments=()
+  while [ "$#" -gt 0 ]; do
+    if [ "$1" = "--" ]; then
+      shift
+      _e2e_arguments=("$@")
+      break
+    fi
+    _e2e_settings+=("$1")
+    shift
+  done
+  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
+    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
+  fi
+  _e2e_run=$((_e2e_run + 1))
+  mkdir -p "$XSESSION_DIR/run$_e2e_run"
+  PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
+  PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
+  PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
 }
 
 # The case's own session bus: the session type, listening in the case's folder, with no service
@@ -440,6 +450,13 @@ e2e_use_locale() {
     e2e_fail "cannot make the locale $name: $(tail -n 3 "$XSESSION_DIR/localedef.log")"
 }
 
+# What every case runs in: an X session with a window manager and a session bus of its own.
+_e2e_start_session() {
+  _e2e_require_tools
+  xsession_start || e2e_fail "cannot start the X session"
+  _e2e_start_session_bus
+}
+
 e2e_main() {
   if [ "$#" -ne 2 ]; then
     echo "usage: $0 PROGRAM CASE" >&2
@@ -449,9 +466,7 @@ e2e_main() {
   _e2e_case="$2"
   [ -x "$E2E_PROGRAM" ] || e2e_fail "no program at $E2E_PROGRAM"
   declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
-  _e2e_require_tools
-  xsession_start || e2e_fail "cannot start the X session"
-  _e2e_start_session_bus
+  _e2e_start_session
   "case_$_e2e_case"
   echo "PASS [$_e2e_case]"
 }

@@ -111,8 +111,9 @@ EOF_CONF
     _pid_gone "$SWAY_PID" && break
     sleep 0.1
   done
-  [ -n "$socket" ] && [ -n "$ipc" ] ||
+  if [ -z "$socket" ] || [ -z "$ipc" ]; then
     e2e_fail "sway did not start: $(tail -n 5 "$WL_DIR/sway.log")"
+  fi
   WL_DISPLAY="${socket#./}"
   WL_SWAYSOCK="$WL_DIR/runtime/${ipc#./}"
   # shellcheck disable=SC2046 # the settings are words on purpose
@@ -150,24 +151,8 @@ _wl_swaymsg() {
 }
 
 wl_start_program() {
-  local settings=() arguments=()
-  while [ "$#" -gt 0 ]; do
-    if [ "$1" = "--" ]; then
-      shift
-      arguments=("$@")
-      break
-    fi
-    settings+=("$1")
-    shift
-  done
-  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
-    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
-  fi
-  _e2e_run=$((_e2e_run + 1))
-  mkdir -p "$WL_DIR/run$_e2e_run"
-  PROGRAM_WORK="$WL_DIR/run$_e2e_run/work"
-  PROGRAM_HOME="$WL_DIR/run$_e2e_run/home"
-  PROGRAM_LOG="$WL_DIR/run$_e2e_run/output.log"
+  _e2e_new_run "$@"
+  local settings=("${_e2e_settings[@]}") arguments=("${_e2e_arguments[@]}")
   _wl_user_dir "$PROGRAM_WORK"
   _wl_user_dir "$PROGRAM_HOME"
   chmod 755 "$PROGRAM_WORK" # the test reads what the program saves
@@ -184,25 +169,22 @@ wl_windows() {
   _wl_swaymsg -t get_tree | python3 "$_e2e_dir/wayland_tree.py" "$PROGRAM_PID"
 }
 
+# harness.sh's e2e_wait_window and e2e_wait_no_window find the program's windows through these
+# two; here they ask the compositor.
+_e2e_find_window() {
+  wl_windows | awk -F'|' -v t="$1" '$1 == t' | tail -n 1
+}
+
+_e2e_window_titles() {
+  wl_windows | cut -d'|' -f1 | paste -sd, -
+}
+
 wl_wait_window() {
-  local title="$1" timeout="${2:-$E2E_TIMEOUT}" line="" i
-  for ((i = 0; i < timeout * 10; i++)); do
-    line="$(wl_windows | awk -F'|' -v t="$title" '$1 == t' | tail -n 1)"
-    [ -n "$line" ] && break
-    _e2e_pid_alive "$PROGRAM_PID" || e2e_fail "the program ended while waiting for '$title'"
-    sleep 0.1
-  done
-  [ -n "$line" ] || e2e_fail "no window '$title' within ${timeout}s; windows: $(wl_windows | cut -d'|' -f1 | tr '\n' ',')"
-  echo "$line"
+  e2e_wait_window "$@"
 }
 
 wl_wait_no_window() {
-  local title="$1" timeout="${2:-$E2E_TIMEOUT}" i
-  for ((i = 0; i < timeout * 10; i++)); do
-    wl_windows | awk -F'|' -v t="$title" '$1 == t { found = 1 } END { exit !found }' || return 0
-    sleep 0.1
-  done
-  e2e_fail "window '$title' still shown after ${timeout}s"
+  e2e_wait_no_window "$@"
 }
 
 wl_wait_focus() {
@@ -269,17 +251,12 @@ wl_kill_compositor() {
   kill -KILL "$SWAY_PID"
 }
 
-wl_main() {
-  if [ "$#" -ne 2 ]; then
-    echo "usage: $0 PROGRAM CASE" >&2
-    exit 2
-  fi
-  E2E_PROGRAM="$(realpath -- "$1")"
-  _e2e_case="$2"
-  [ -x "$E2E_PROGRAM" ] || e2e_fail "no program at $E2E_PROGRAM"
-  declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
+# harness.sh's e2e_main runs the case in this session instead of an X one.
+_e2e_start_session() {
   _wl_require_tools
   wl_session_start
-  "case_$_e2e_case"
-  echo "PASS [$_e2e_case]"
+}
+
+wl_main() {
+  e2e_main "$@"
 }

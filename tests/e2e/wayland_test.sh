@@ -49,9 +49,9 @@ save_as() {
 
 case_window_and_app_id() {
   wl_start_program
-  local line title app_id size
+  local line app_id width height
   line="$(wl_wait_window "$TITLE")"
-  IFS="|" read -r title app_id _ _ width height _ <<<"$line"
+  IFS="|" read -r _ app_id _ _ width height _ <<<"$line"
   e2e_expect_eq "app_id" "$APP_ID" "$app_id"
   e2e_expect_eq "content size" "830x414" "${width}x${height}"
   # Native, not through an X server: the compositor runs without Xwayland.
