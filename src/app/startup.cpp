@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 void SetUpFloatingPoint() {
   std::fesetround(FE_TONEAREST);
@@ -45,6 +46,36 @@ std::string FirstLine(const QString& message) {
   std::_Exit(0);
 }
 
+// The toolkit's words for a connection to the display that broke in the middle of a run, after
+// which it ends the process at once: on X11, and on Wayland, where it calls _exit(1) right away,
+// past every exit handler.
+constexpr std::string_view kConnectionLost[] = {
+    "The X11 connection broke",
+    "The Wayland connection broke",
+    "The Wayland connection experienced a fatal error",
+};
+
+bool SaysConnectionLost(const QString& message) {
+  for (const std::string_view words : kConnectionLost) {
+    if (message.startsWith(QLatin1String(words.data(), static_cast<qsizetype>(words.size()))))
+      return true;
+  }
+  return false;
+}
+
+// The toolkit says only that it could not create its Wayland connection, and then that no
+// platform plugin could be initialized, which sends the user to reinstall the program. What the
+// user needs to know is which compositor was not there.
+std::string WaylandCompositorUnreachable() {
+  // The Wayland library's own rule: the default name when the variable is not set at all.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr)
+    return "could not connect to the Wayland compositor \"wayland-0\" (WAYLAND_DISPLAY is not set)";
+  if (*name == '\0')
+    return "could not connect to a Wayland compositor (WAYLAND_DISPLAY is empty)";
+  return std::string("could not connect to the Wayland compositor \"") + name + "\"";
+}
+
 void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
     // The toolkit cannot go on (most often: there is no display to connect to) and would abort
@@ -52,22 +83,24 @@ void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const
     // program ends like at any other end, with exit code 0.
     EndWithReason(FirstLine(message), true);
   }
-  if (type == QtWarningMsg && toolkitEndGuarded.load() &&
-      message.startsWith(QLatin1String("The X11 connection broke"))) {
+  if (type == QtWarningMsg && toolkitEndGuarded.load() && SaysConnectionLost(message)) {
     // The display is gone and the toolkit ends the process right after this warning, through a
-    // path that may first print lines of its own (the X library's "XIO: fatal IO error ...").
-    // Ending here keeps the end to the one line that says why.
+    // path that may first print lines of its own (the X library's "XIO: fatal IO error ...") or
+    // that skips the program's exit handlers (Wayland's _exit(1)). Ending here keeps the end to
+    // the one line that says why, with exit code 0.
     {
       const std::lock_guard lock(reasonMutex);
       latestReason = FirstLine(message);
     }
     EndWithReason(std::string(), false);
   }
+  const bool noCompositor = message.startsWith(QLatin1String("Failed to create wl_display"));
   const bool aboutThePlatform =
-      context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+      noCompositor ||
+      (context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa"));
   if (type == QtWarningMsg || type == QtCriticalMsg) {
     const std::lock_guard lock(reasonMutex);
-    latestReason = FirstLine(message);
+    latestReason = noCompositor ? WaylandCompositorUnreachable() : FirstLine(message);
     if (aboutThePlatform && platformReason.empty())
       platformReason = latestReason;
   }

@@ -14,13 +14,15 @@ void SetUpFloatingPoint();
 // output or standard error: from here on the toolkit's own messages (warnings about its
 // environment and the like) are dropped. A fatal one (no display to connect to, above all)
 // would end the process with an abort; instead the program ends with exit code 0 and one line
-// on standard error, "<program name>: <why>", since no window can tell it. name is the path the
-// program was started by.
+// on standard error, "<program name>: <why>", since no window can tell it; without a Wayland
+// compositor the line names the one that was asked for. name is the path the program was
+// started by.
 void QuietToolkitMessages(std::string_view name);
 
-// While one lives, the toolkit ending the process on its own (it calls exit(1) when the
-// connection to its display breaks) still ends it with exit code 0, with one line on standard
-// error that says why. The program's own ends, which return from main, are not touched.
+// While one lives, the toolkit ending the process on its own (it calls exit(1) or _exit(1) when
+// the connection to its X display or Wayland compositor breaks) still ends it with exit code 0,
+// with one line on standard error that says why. The program's own ends, which return from main,
+// are not touched.
 class TToolkitEndGuard {
  public:
   TToolkitEndGuard();

@@ -147,3 +147,64 @@ TEST(TToolkitEndGuard, ALostDisplayEndsWithOneLineThatSaysWhy) {
   EXPECT_EQ(7, goesOnCode);
   EXPECT_EQ("", goesOnLines);
 }
+
+TEST(TToolkitEndGuard, ALostCompositorEndsWithOneLineThatSaysWhy) {
+  // The Wayland platform warns, then ends the process with _exit(1), past the exit handlers.
+  struct TCase {
+    void (*body)();
+    const char* line;
+  };
+  const TCase cases[] = {
+      {[] {
+         QuietToolkitMessages("/usr/bin/larkspur-eq");
+         TToolkitEndGuard guard;
+         qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+         _exit(1);
+       },
+       "larkspur-eq: The Wayland connection broke. Did the Wayland compositor die?\n"},
+      {[] {
+         QuietToolkitMessages("/usr/bin/larkspur-eq");
+         TToolkitEndGuard guard;
+         qWarning("The Wayland connection experienced a fatal error: Protocol error");
+         _exit(1);
+       },
+       "larkspur-eq: The Wayland connection experienced a fatal error: Protocol error\n"},
+  };
+  for (const TCase& c : cases) {
+    auto [code, lines] = EndOfChild(c.body);
+    EXPECT_EQ(0, code) << c.line;
+    EXPECT_EQ(c.line, lines);
+  }
+}
+
+TEST(QuietToolkitMessages, NoCompositorNamesTheOneAskedFor) {
+  // What the toolkit says when no compositor answers: a message without a category, then the
+  // fatal one that would send the user to reinstall the program.
+  struct TCase {
+    const char* waylandDisplay;  // nullptr: not set
+    const char* line;
+  };
+  const TCase cases[] = {
+      {"wayland-9", "larkspur-eq: could not connect to the Wayland compositor \"wayland-9\"\n"},
+      {nullptr,
+       "larkspur-eq: could not connect to the Wayland compositor \"wayland-0\" (WAYLAND_DISPLAY "
+       "is not set)\n"},
+      {"", "larkspur-eq: could not connect to a Wayland compositor (WAYLAND_DISPLAY is empty)\n"},
+  };
+  for (const TCase& c : cases) {
+    if (c.waylandDisplay != nullptr)
+      setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1);
+    else
+      unsetenv("WAYLAND_DISPLAY");
+    auto [code, lines] = EndOfChild([] {
+      QuietToolkitMessages("/usr/bin/larkspur-eq");
+      qCritical("Failed to create wl_display (No such file or directory)");
+      qFatal(
+          "This application failed to start because no Qt platform plugin could be "
+          "initialized. Reinstalling the application may fix this problem.");
+    });
+    EXPECT_EQ(0, code) << c.line;
+    EXPECT_EQ(c.line, lines);
+  }
+  unsetenv("WAYLAND_DISPLAY");
+}

@@ -65,6 +65,30 @@ case_drag_is_one_step() {
   e2e_expect_eq "band 2 after one undo" "$NEUTRAL" "$(saved_line "$wid" "$PROGRAM_WORK/undone.dat" 2)"
 }
 
+# Mid-drag, the value's box stands beside the thumb, which follows the pointer.
+case_drag_value_follows_thumb() {
+  e2e_start_program
+  local wid wx wy
+  wid="$(e2e_wait_window "$TITLE")"
+  wx="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
+  wy="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  # The thumb of band 2's left slider, in the middle at the start.
+  local x=46 y=98 offset picture="$XSESSION_DIR/drag.xwd"
+  e2e_activate "$wid"
+  xdotool mousemove --window "$wid" --sync "$x" "$y" mousedown 1
+  for offset in 4 8 12 16 24 32 40; do
+    xdotool mousemove --window "$wid" --sync "$x" $((y - offset))
+    [ "$offset" = 16 ] || [ "$offset" = 40 ] || continue
+    e2e_expect_value_box_at e2e_picture "$picture" "$wx" "$wy" $((y - offset)) \
+      "${offset}px into the drag"
+  done
+  if [ -n "${E2E_PICTURES:-}" ]; then
+    python3 "$_e2e_dir/picture.py" png "$picture" "$E2E_PICTURES/value-mid-drag-x11.png" \
+      "$wx" "$wy" 240 180
+  fi
+  xdotool mouseup 1
+}
+
 # The Menu key and the right button open the same menu; Enter runs the highlighted entry.
 case_menu_key_and_right_button() {
   e2e_start_program

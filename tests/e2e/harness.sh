@@ -47,6 +47,10 @@
 #                                     can reap the program)
 #   e2e_wait_file PATH [SECONDS]      wait until the program has written a new file at PATH
 #   e2e_files_in DIR                  list the files under DIR, one a line (empty: none)
+#   e2e_picture PATH                  a picture of the whole screen (XWD)
+#   e2e_expect_value_box_at TAKE PICTURE WX WY ROW WHAT
+#                                     wait until a picture shows a slider's value box level with
+#                                     ROW of the window's content at WX,WY (see there)
 #   e2e_use_locale NAME               make a glibc locale available to programs started afterwards
 #   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
 
@@ -82,7 +86,7 @@ _e2e_dump_program_log() {
 
 _e2e_require_tools() {
   local tool
-  for tool in xdotool xwininfo xprop wmctrl xclip; do
+  for tool in xdotool xwininfo xprop wmctrl xclip xwd python3; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
   done
 }
@@ -92,23 +96,8 @@ _e2e_require_tools() {
 # plain C.UTF-8 locale and the X platform. Arguments are extra VAR=value settings, e.g. LC_ALL=...,
 # then, after "--", the program's command-line arguments.
 e2e_start_program() {
-  local settings=() arguments=()
-  while [ "$#" -gt 0 ]; do
-    if [ "$1" = "--" ]; then
-      shift
-      arguments=("$@")
-      break
-    fi
-    settings+=("$1")
-    shift
-  done
-  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
-    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
-  fi
-  _e2e_run=$((_e2e_run + 1))
-  PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
-  PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
-  PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
+  _e2e_new_run "$@"
+  local settings=("${_e2e_settings[@]}") arguments=("${_e2e_arguments[@]}")
   local runtime="$XSESSION_DIR/run$_e2e_run/runtime"
   mkdir -p "$PROGRAM_WORK" "$PROGRAM_HOME" "$runtime"
   chmod 700 "$runtime"
@@ -127,6 +116,31 @@ e2e_start_program() {
     >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM_PID=$!
   cleanup_push "stop_pid $PROGRAM_PID"
+}
+
+# The start of every run of the program: splits [VAR=value...] [-- ARG...] into _e2e_settings
+# and _e2e_arguments, and names the run's folders and output under XSESSION_DIR (PROGRAM_WORK,
+# PROGRAM_HOME, PROGRAM_LOG).
+_e2e_new_run() {
+  _e2e_settings=()
+  _e2e_arguments=()
+  while [ "$#" -gt 0 ]; do
+    if [ "$1" = "--" ]; then
+      shift
+      _e2e_arguments=("$@")
+      break
+    fi
+    _e2e_settings+=("$1")
+    shift
+  done
+  if [ -n "$PROGRAM_PID" ] && _e2e_pid_alive "$PROGRAM_PID"; then
+    e2e_fail "a program started earlier still runs (pid $PROGRAM_PID)"
+  fi
+  _e2e_run=$((_e2e_run + 1))
+  mkdir -p "$XSESSION_DIR/run$_e2e_run"
+  PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
+  PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
+  PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
 }
 
 # The case's own session bus: the session type, listening in the case's folder, with no service
@@ -398,6 +412,31 @@ e2e_files_in() {
 # Programs started afterwards can use this locale. A locale the system lacks is compiled from the
 # system's sources into the session's folder and found through LOCPATH, so nothing outside the test
 # changes.
+# A picture of the whole screen, as an XWD dump.
+e2e_picture() {
+  xwd -root -silent >"$1" || e2e_fail "xwd could not take a picture"
+}
+
+# Takes pictures with TAKE (e2e_picture, or another command given the picture's path) until one
+# shows the value's box beside a slider of the window whose content starts at WX,WY, with its
+# middle row within 8 rows of ROW (in the content). The box is found by its colour, the palette's
+# tooltip base, which nothing else in the window uses. WHAT names the moment for failures.
+e2e_expect_value_box_at() {
+  local take="$1" picture="$2" wx="$3" wy="$4" row="$5" what="$6" box="" top height middle="" i
+  for ((i = 0; i < 20; i++)); do
+    "$take" "$picture"
+    box="$(python3 "$_e2e_dir/picture.py" box "$picture" $((wx + 20)) "$wy" 200 200 ffffdc)"
+    if [ -n "$box" ]; then
+      read -r _ top _ height <<<"$box"
+      middle=$((top + (height - 1) / 2 - wy))
+      [ $((middle - row)) -le 8 ] && [ $((row - middle)) -le 8 ] && return 0
+    fi
+    sleep 0.1 # the screen shows the program's next frame a moment after the input
+  done
+  [ -n "$box" ] || e2e_fail "no value box beside the thumb $what"
+  e2e_fail "$what the box's middle is at row $middle, the pointer at row $row"
+}
+
 e2e_use_locale() {
   local name="$1" normalized
   normalized="${name/%.UTF-8/.utf8}" # how `locale -a` spells it
@@ -411,6 +450,13 @@ e2e_use_locale() {
     e2e_fail "cannot make the locale $name: $(tail -n 3 "$XSESSION_DIR/localedef.log")"
 }
 
+# What every case runs in: an X session with a window manager and a session bus of its own.
+_e2e_start_session() {
+  _e2e_require_tools
+  xsession_start || e2e_fail "cannot start the X session"
+  _e2e_start_session_bus
+}
+
 e2e_main() {
   if [ "$#" -ne 2 ]; then
     echo "usage: $0 PROGRAM CASE" >&2
@@ -420,9 +466,7 @@ e2e_main() {
   _e2e_case="$2"
   [ -x "$E2E_PROGRAM" ] || e2e_fail "no program at $E2E_PROGRAM"
   declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
-  _e2e_require_tools
-  xsession_start || e2e_fail "cannot start the X session"
-  _e2e_start_session_bus
+  _e2e_start_session
   "case_$_e2e_case"
   echo "PASS [$_e2e_case]"
 }

@@ -177,4 +177,38 @@ case_bad_number_answered_yes() {
   done
 }
 
+# A box that blocks the window belongs to it (WM_TRANSIENT_FOR), and so does the file dialog: the
+# window manager keeps the box above the window and gives it the keys when the user clicks the
+# window.
+case_box_stays_above_its_window() {
+  e2e_start_program
+  local wid dialog box stack
+  wid="$(e2e_wait_window "$TITLE")"
+  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  e2e_expect_eq "owner of the file dialog" "$wid" "$(transient_for "$dialog")"
+  # Saving into a folder that does not exist ends in the "Error" box.
+  e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/missing/folder/a.dat"
+  box="$(e2e_wait_window "Error")"
+  e2e_expect_eq "owner of the box" "$wid" "$(transient_for "$box")"
+  xdotool mousemove --window "$wid" --sync 600 300 click 1
+  sleep 0.5
+  # The manager's list of its windows from the bottom of the stack to the top.
+  stack="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^.*# //; s/,//g')"
+  awk -v w="$(printf '0x%x' "$wid")" -v b="$(printf '0x%x' "$box")" '
+    { for (i = 1; i <= NF; i++) { if ($i == w) wi = i; if ($i == b) bi = i } }
+    END { exit !(wi && bi > wi) }' <<<"$stack" ||
+    e2e_fail "the box is not above the window after a click on it: stacking $stack"
+  e2e_answer_box "$box" "Error" Return
+  e2e_close_window "$wid"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+}
+
+# The window that WID is transient for, as a decimal id, or nothing.
+transient_for() {
+  local hex
+  hex="$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')"
+  [ -n "$hex" ] && echo $((hex))
+}
+
 e2e_main "$@"

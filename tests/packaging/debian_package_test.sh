@@ -49,5 +49,11 @@ case ", $depends," in
   *", fonts-urw-base35"[,\ ]*) ;;
   *) echo "Depends lacks the labels' font package fonts-urw-base35: '$depends'"; status=1 ;;
 esac
+# The Wayland platform plugin, without which a Wayland desktop gets the window through Xwayland.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case ", $recommends," in
+  *", qt6-wayland"[,\ ]*) ;;
+  *) echo "Recommends lacks the Wayland platform plugin qt6-wayland: '$recommends'"; status=1 ;;
+esac
 [ "$status" -eq 0 ] && echo "package $(basename "$deb") holds ${#expected[@]} files; Depends: $depends"
 exit "$status"

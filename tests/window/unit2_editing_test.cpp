@@ -395,22 +395,23 @@ class Unit2EditingTest : public QObject {
 
   void valueShowsBesideTheThumbWhileMovingAndHidesAfter_data() {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("band");
     QTest::addColumn<QString>("text");
-    QTest::newRow("keys") << "keys"
-                          << "+6 dB";
-    QTest::newRow("wheel") << "wheel"
-                           << "-2 dB";
-    QTest::newRow("drag") << "drag"
-                          << "";
+    QTest::newRow("keys") << "keys" << 10 << "+6 dB";
+    QTest::newRow("wheel") << "wheel" << 10 << "-2 dB";
+    QTest::newRow("drag") << "drag" << 10 << "";
+    // The last band's slider stands at the window's right edge: the value goes on its left.
+    QTest::newRow("keys, last band") << "keys" << 32 << "+6 dB";
   }
 
   void valueShowsBesideTheThumbWhileMovingAndHidesAfter() {
     QFETCH(QString, how);
+    QFETCH(int, band);
     QFETCH(QString, text);
     TWindow w;
     w.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    TTrackBar& slider = w.Slider(chLeft, 10);
+    TTrackBar& slider = w.Slider(chLeft, band);
     QVERIFY(slider.ValueBubble() == nullptr);
     if (how == "keys") {
       QTest::keyClick(&slider, Qt::Key_Up);
@@ -429,12 +430,18 @@ class Unit2EditingTest : public QObject {
     const TValueBubble* bubble = slider.ValueBubble();
     QVERIFY(bubble != nullptr);
     QCOMPARE(bubble->Text(), text);
+    // No window of its own: drawn in the form's, above the controls, wholly inside it.
+    QVERIFY(!bubble->isWindow());
+    QCOMPARE(bubble->parentWidget(), &w.form);
+    QVERIFY(w.form.rect().contains(bubble->geometry()));
     // Beside the thumb, level with it.
-    const QPoint thumb = slider.mapToGlobal(ThumbCentre(slider));
-    QVERIFY(bubble->geometry().left() > slider.mapToGlobal(QPoint(slider.width() - 1, 0)).x());
-    QVERIFY(bubble->geometry().top() <= thumb.y() && bubble->geometry().bottom() >= thumb.y());
+    const QRect placed = bubble->geometry();
+    const QPoint thumb = slider.mapTo(&w.form, ThumbCentre(slider));
+    const QRect track(slider.mapTo(&w.form, QPoint()), slider.size());
+    QVERIFY(placed.left() > track.right() || placed.right() < track.left());
+    QVERIFY(placed.top() <= thumb.y() && placed.bottom() >= thumb.y());
     // The other slider of the band followed by the lock, as the program set it: no bubble.
-    QVERIFY(w.Slider(chRight, 10).ValueBubble() == nullptr);
+    QVERIFY(w.Slider(chRight, band).ValueBubble() == nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(slider.ValueBubble() == nullptr, 3 * TTrackBar::BubbleDelay);
   }
 

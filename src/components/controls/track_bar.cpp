@@ -110,7 +110,10 @@ void TTrackBar::sliderChange(SliderChange change) {
   }
 }
 
-TTrackBar::~TTrackBar() = default;
+TTrackBar::~TTrackBar() {
+  // The value's label is a child of the window, which may outlive the slider.
+  delete bubble_.data();
+}
 
 void TTrackBar::SetShowValueWhileMoving(bool value) {
   showValueWhileMoving_ = value;
@@ -119,7 +122,7 @@ void TTrackBar::SetShowValueWhileMoving(bool value) {
 }
 
 const TValueBubble* TTrackBar::ValueBubble() const {
-  return bubble_ != nullptr && bubble_->isVisible() ? bubble_.get() : nullptr;
+  return bubble_ != nullptr && bubble_->isVisible() ? bubble_.data() : nullptr;
 }
 
 void TTrackBar::SetDimmed(bool value) {
@@ -132,11 +135,13 @@ void TTrackBar::SetDimmed(bool value) {
 void TTrackBar::ShowBubble() {
   if (!showValueWhileMoving_ || !isVisible())
     return;
+  QWidget* frame = window();
+  if (bubble_ != nullptr && bubble_->parentWidget() != frame)
+    delete bubble_.data();  // the slider went to another window
   if (bubble_ == nullptr)
-    bubble_ = std::make_unique<TValueBubble>();
-  const QRect thumb = ThumbRect();
-  const QPoint edge = mapToGlobal(QPoint(width() + 2, thumb.center().y()));
-  bubble_->ShowAt(ValueText(), edge.x(), edge.y());
+    bubble_ = new TValueBubble(frame);
+  const QPoint edge = mapTo(frame, QPoint(0, ThumbRect().center().y()));
+  bubble_->ShowBeside(ValueText(), edge.x() - 2, edge.x() + width() + 2, edge.y());
   if (pressed_)
     bubbleTimer_.stop();
   else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QPointer>
 #include <QSlider>
 #include <functional>
 #include <memory>
@@ -179,7 +180,7 @@ class TTrackBar : public TWidgetControl<QSlider> {
   int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
   QBasicTimer holdTimer_;
   bool showValueWhileMoving_ = false;
-  std::unique_ptr<TValueBubble> bubble_;
+  QPointer<TValueBubble> bubble_;  // a child of the window, made on first use
   QBasicTimer bubbleTimer_;
   bool dimmed_ = false;
 };

@@ -1,8 +1,8 @@
 #include "components/controls/value_bubble.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <algorithm>
 
 namespace {
 
@@ -10,22 +10,45 @@ constexpr int kPadding = 3;  // pixels between the frame and the text
 
 }  // namespace
 
-TValueBubble::TValueBubble()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
+TValueBubble::TValueBubble(QWidget* window) : QWidget(window) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Every pixel is painted, so nothing under it needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  hide();
+  Measure();
 }
 
-void TValueBubble::ShowAt(const QString& text, int left, int middleY) {
-  text_ = text;
+void TValueBubble::Measure() {
   const QFontMetrics metrics(font());
-  // Wide enough for the widest value, so that the bubble does not change its size while moving.
-  const int width = std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance("+12 dB"));
-  const QSize size(width + 2 * kPadding + 2, metrics.height() + 2 * kPadding);
-  setGeometry(left, middleY - size.height() / 2, size.width(), size.height());
-  update();
-  show();
+  size_ = QSize(metrics.horizontalAdvance(QStringLiteral("+12 dB")) + 2 * kPadding + 2,
+                metrics.height() + 2 * kPadding);
+  resize(size_);
+}
+
+void TValueBubble::ShowBeside(const QString& text, int left, int right, int middleY) {
+  const QWidget* window = parentWidget();
+  int x = right;
+  if (window != nullptr && x + size_.width() > window->width())
+    x = left - size_.width();
+  const QPoint place(x, middleY - size_.height() / 2);
+  if (text != text_) {
+    text_ = text;
+    update();
+  }
+  if (place != pos())
+    move(place);
+  if (!isVisible()) {
+    // Above the controls that were made after it, too.
+    raise();
+    show();
+  }
+}
+
+void TValueBubble::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    Measure();
 }
 
 void TValueBubble::paintEvent(QPaintEvent* /*event*/) {

@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <utility>
+
+#include "components/dialogs/dialog_owner.h"
 
 namespace {
 
@@ -75,6 +78,25 @@ void CopyBoxText(const QMessageBox& box) {
   QGuiApplication::clipboard()->setText(copied);
 }
 
+// The box opens in the middle of the screen, as a box of the desktop's would, also now that it
+// belongs to the main window (the toolkit would centre it on that window). Its size is known
+// only once it shows, before it is mapped.
+class TCentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+      return;
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+  }
+};
+
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) {
@@ -90,9 +112,9 @@ TModalResult MessageBox(const TMessageBoxRequest& request) {
   }
   if (request.Beep)
     Beep(*request.Beep);
-  // No parent: the box is the desktop's, placed in the middle of the screen.
-  QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
-                  DisplayText(request.Text), QMessageBox::NoButton, nullptr);
+  TCentredMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
+                         DisplayText(request.Text), QMessageBox::NoButton, nullptr);
+  MakeTransientFor(box, DialogOwner());
   box.setTextFormat(Qt::PlainText);
   bool hasNo = false;
   for (TMsgDlgBtn button : request.Buttons) {

@@ -7,8 +7,9 @@
 
 #include "components/dialogs/beep.h"
 
-// The system's message boxes. They belong to the desktop, not to a window, and run their own
-// modal loop until they are answered.
+// The system's message boxes. They belong to the main window once it shows (DialogOwner), stay
+// above it, open in the middle of the screen and run their own modal loop until they are
+// answered.
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum TMsgDlgBtn { mbOK, mbYes, mbNo };

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include "components/dialogs/dialog_owner.h"
 #include "components/foundation/control.h"
 #include "components/foundation/property_table.h"
 
@@ -107,7 +108,8 @@ std::string TSystemOpenDialog::LocalFileName() const {
 
 QFileDialog& TSystemOpenDialog::PreparedDialog() {
   if (!dialog_) {
-    // No parent: the dialog belongs to the desktop, not to the window.
+    // No parent widget: the dialog lives as long as this component, whatever becomes of the
+    // window; it is tied to the window for the window system only (Execute).
     dialog_ = std::make_unique<TToolkitFileDialog>();
     // The descriptions alone in the list of types.
     dialog_->setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
@@ -178,6 +180,8 @@ void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
 
 bool TSystemOpenDialog::Execute() {
   QFileDialog& dialog = PreparedDialog();
+  const auto* owner = dynamic_cast<const TControl*>(Owner());
+  MakeTransientFor(dialog, owner != nullptr ? &owner->Widget() : DialogOwner());
   CentreOnScreen(dialog);
   for (;;) {
     const int result = dialog.exec();

@@ -21,8 +21,9 @@ class QFileDialog;
 // it filters the list of files and the dialog stays open.
 //
 // The desktop's own dialog is used where the platform offers one (Qt::AA_DontUseNativeDialogs
-// turns that off), the toolkit's otherwise. Either way the dialog belongs to the desktop, not to
-// a window, and opens in the middle of the screen. Names are taken as typed: no extension is
+// turns that off), the toolkit's otherwise. Either way the dialog belongs to the window of the
+// form that owns the component (to DialogOwner without one), stays above it, and opens in the
+// middle of the screen. Names are taken as typed: no extension is
 // added, and an existing file is chosen without a question about replacing it.
 class TSystemOpenDialog : public TComponent {
  public:

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <utility>
 
+#include "components/dialogs/dialog_owner.h"
 #include "components/dialogs/message_box.h"
 #include "components/foundation/event_dispatch.h"
 #include "runtime/exceptions.h"
@@ -53,6 +54,7 @@ TApplication::~TApplication() {
   // The forms go first, while the toolkit that their widgets need is still there.
   DestroyComponents();
   mainForm_ = nullptr;
+  SetDialogOwner(nullptr);
   if (Application == this) {
     SetEventFailureHandler(nullptr);
     Application = nullptr;
@@ -61,6 +63,7 @@ TApplication::~TApplication() {
 
 void TApplication::SetMainForm(TForm* form) {
   mainForm_ = form;
+  SetDialogOwner(form);
   new TMainFormCloseWatcher(*form, *this);
 }
 
