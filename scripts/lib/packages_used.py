@@ -57,6 +57,9 @@ INCIDENTAL = [
     (re.compile(r"^/usr/lib/python3[^/]*/dist-packages/[^/]*\.pth$"), "Python path hooks"),
     # Icon and cursor themes, looked up by name where present; the program draws its own.
     (re.compile(r"^/usr/share/icons/"), "icon and cursor themes"),
+    # OpenSSL's configuration, which libssl reads at start wherever the openssl package has put
+    # it (ctest through libcurl, Orca through its libraries), and does without.
+    (re.compile(r"^(/usr/lib/ssl|/etc/ssl)/openssl\.cnf$"), "OpenSSL's configuration"),
 ]
 
 

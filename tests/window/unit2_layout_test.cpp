@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -332,9 +333,14 @@ class Unit2LayoutTest : public QObject {
     // A drag of the border cannot leave 830 x 414: from there the size goes in steps larger than
     // any screen. Nothing caps it, so that the window can still be maximized.
     QCOMPARE(form_->minimumSize(), QSize(830, 414));
-    QCOMPARE(form_->baseSize(), QSize(830, 414));
-    QVERIFY(form_->sizeIncrement().width() >= 32767 && form_->sizeIncrement().height() >= 32767);
-    QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      QCOMPARE(form_->baseSize(), QSize(830, 414));
+      QVERIFY(form_->sizeIncrement().width() >= 32767 && form_->sizeIncrement().height() >= 32767);
+      QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    } else {
+      // Without size steps the border would give any size: the window keeps its one size.
+      QCOMPARE(form_->maximumSize(), QSize(830, 414));
+    }
     QVERIFY(!form_->windowIcon().isNull());
     QCOMPARE(form_->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     // Drawn, not scaled up, for screens at twice the resolution.

@@ -181,8 +181,10 @@ void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
 bool TSystemOpenDialog::Execute() {
   QFileDialog& dialog = PreparedDialog();
   const auto* owner = dynamic_cast<const TControl*>(Owner());
-  MakeTransientFor(dialog, owner != nullptr ? &owner->Widget() : DialogOwner());
+  // Placed before it is tied to its owner: tying it makes its system window, and a move of a
+  // made but not yet shown window misses the frame's place by the title bar's height (openbox).
   CentreOnScreen(dialog);
+  MakeTransientFor(dialog, owner != nullptr ? &owner->Widget() : DialogOwner());
   for (;;) {
     const int result = dialog.exec();
     CloseCompletionLists(dialog);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -168,7 +169,14 @@ void TForm::ApplyTabOrder() {
 void TForm::ApplyBounds() {
   if (Loading())
     return;
-  if (borderStyle_ == bsDialog) {
+  if (borderStyle_ == bsDialog && QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Only X11 window managers keep to size steps. Elsewhere (a Wayland compositor) a window that
+    // may grow can also be dragged or tiled to any size, so the border keeps the window at its
+    // size there, at the cost of maximizing.
+    setFixedSize(Width(), Height());
+    setBaseSize(0, 0);
+    setSizeIncrement(0, 0);
+  } else if (borderStyle_ == bsDialog) {
     // The border cannot be dragged to another size, yet the window can be maximized. Window
     // managers maximize only windows that they may resize (openbox takes both away from a window
     // whose smallest and largest sizes are equal), so the window may grow from its own size
