@@ -215,9 +215,13 @@ _e2e_regex_escape() {
   printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'
 }
 
+# Prints nothing, and succeeds, when there is no such window yet: xdotool's search fails then,
+# which would end a case that calls this outside a command substitution (set -e).
 _e2e_find_window() {
-  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$(_e2e_regex_escape "$1")\$" \
-    2>/dev/null | head -n 1
+  local pattern
+  pattern="^$(_e2e_regex_escape "$1")\$"
+  { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "$pattern" 2>/dev/null ||
+    true; } | head -n 1
 }
 
 e2e_wait_window() {

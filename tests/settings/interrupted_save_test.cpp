@@ -64,8 +64,8 @@ struct Call {
 std::vector<Call> CallsOfSave(const std::string& path) {
   const TempDir logDir;
   const std::string log = logDir.File("trace");
-  const std::string command =
-      "strace -f -qq -o '" + log + "' " LARKSPUR_SAVE_HELPER " '" + path + "'";
+  const std::string command = "strace -f -qq " + std::string(kNoLeakCheck) + " -o '" + log +
+                              "' " LARKSPUR_SAVE_HELPER " '" + path + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(log);
   const std::regex callLine(R"(^(?:\d+\s+)?([a-z_0-9]+)\()");
