@@ -109,6 +109,13 @@ case_drag_value_follows_thumb() {
 # neither stacks a child above its parent nor raises a window on an activation request, which
 # GNOME and Plasma do.)
 case_box_keeps_the_keys_after_a_click_on_its_window() {
+  # Under the sanitizers the program answers the compositor's focus change after a click too slowly
+  # for the box to win the focus back within the case's time on a busy machine: the case checks the
+  # behaviour in the plain build only.
+  if ldd "$E2E_PROGRAM" 2>/dev/null | grep -q libasan; then
+    echo "SKIP [box_keeps_the_keys_after_a_click_on_its_window]: sanitizer build"
+    return 0
+  fi
   wl_start_program WAYLAND_DEBUG=1
   window_origin
   wl_wait_focus "$TITLE"
