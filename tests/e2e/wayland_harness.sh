@@ -79,6 +79,25 @@ _wl_require_tools() {
   [ -x "${E2E_WAYLAND_POINTER:-}" ] || e2e_fail "E2E_WAYLAND_POINTER names no pointer program (libwayland-dev; run ./scripts/deps)"
 }
 
+# Under root the session's user must be able to run the program and the pointer and read the
+# leak checker's list, but the build tree may lie under a folder only root may enter (a clone in
+# a `mktemp -d` folder is 0700). The case then runs copies from its own session folder, which
+# that user may enter; the copies change nothing else, as the program finds nothing beside itself.
+_wl_reachable_copies() {
+  WL_PROGRAM="$E2E_PROGRAM"
+  WL_POINTER="$E2E_WAYLAND_POINTER"
+  WL_LSAN_SUPPRESSIONS="$_e2e_dir/lsan_suppressions.txt"
+  [ ${#WL_AS_USER[@]} -eq 0 ] && return 0
+  mkdir -m 755 "$WL_DIR/bin"
+  install -m 755 "$E2E_PROGRAM" "$WL_DIR/bin/larkspur-eq" &&
+    install -m 755 "$E2E_WAYLAND_POINTER" "$WL_DIR/bin/wayland-pointer" &&
+    install -m 644 "$_e2e_dir/lsan_suppressions.txt" "$WL_DIR/bin/lsan_suppressions.txt" ||
+    e2e_fail "could not copy the program where the session's user may run it"
+  WL_PROGRAM="$WL_DIR/bin/larkspur-eq"
+  WL_POINTER="$WL_DIR/bin/wayland-pointer"
+  WL_LSAN_SUPPRESSIONS="$WL_DIR/bin/lsan_suppressions.txt"
+}
+
 # Starts sway headless on an output of WL_SIZE, without Xwayland (the program must not reach an X
 # server behind the test's back), then the idle keyboard and the pointer.
 wl_session_start() {
@@ -88,6 +107,7 @@ wl_session_start() {
   XSESSION_DIR="$WL_DIR" # where harness.sh's helpers keep their scratch files
   _wl_user_dir "$WL_DIR/runtime"
   _wl_user_dir "$WL_DIR/home"
+  _wl_reachable_copies
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
   # A request to activate a window with a valid token focuses and raises it, as on GNOME and
   # Plasma (sway's own default only marks the window urgent).
@@ -128,7 +148,7 @@ EOF_CONF
 
   mkfifo "$WL_DIR/pointer.in"
   # shellcheck disable=SC2046
-  (_wl_exec_as_user $(_wl_client_env) "$E2E_WAYLAND_POINTER" "$width" "$height") \
+  (_wl_exec_as_user $(_wl_client_env) "$WL_POINTER" "$width" "$height") \
     <"$WL_DIR/pointer.in" >"$WL_DIR/pointer.out" 2>"$WL_DIR/pointer.log" &
   cleanup_push "stop_pid $!"
   exec {WL_POINTER_FD}>"$WL_DIR/pointer.in"
@@ -159,8 +179,8 @@ wl_start_program() {
   # shellcheck disable=SC2046
   (cd "$PROGRAM_WORK" && _wl_exec_as_user $(_wl_client_env) HOME="$PROGRAM_HOME" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=wayland \
-    LSAN_OPTIONS="suppressions=$_e2e_dir/lsan_suppressions.txt:print_suppressions=0" \
-    "${settings[@]}" "$E2E_PROGRAM" "${arguments[@]}") >"$PROGRAM_LOG" 2>&1 </dev/null &
+    LSAN_OPTIONS="suppressions=$WL_LSAN_SUPPRESSIONS:print_suppressions=0" \
+    "${settings[@]}" "$WL_PROGRAM" "${arguments[@]}") >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM_PID=$!
   cleanup_push "stop_pid $PROGRAM_PID"
 }
