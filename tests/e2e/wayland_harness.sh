@@ -89,10 +89,11 @@ _wl_reachable_copies() {
   WL_LSAN_SUPPRESSIONS="$_e2e_dir/lsan_suppressions.txt"
   [ ${#WL_AS_USER[@]} -eq 0 ] && return 0
   mkdir -m 755 "$WL_DIR/bin"
-  install -m 755 "$E2E_PROGRAM" "$WL_DIR/bin/larkspur-eq" &&
-    install -m 755 "$E2E_WAYLAND_POINTER" "$WL_DIR/bin/wayland-pointer" &&
-    install -m 644 "$_e2e_dir/lsan_suppressions.txt" "$WL_DIR/bin/lsan_suppressions.txt" ||
+  if ! install -m 755 "$E2E_PROGRAM" "$WL_DIR/bin/larkspur-eq" ||
+    ! install -m 755 "$E2E_WAYLAND_POINTER" "$WL_DIR/bin/wayland-pointer" ||
+    ! install -m 644 "$_e2e_dir/lsan_suppressions.txt" "$WL_DIR/bin/lsan_suppressions.txt"; then
     e2e_fail "could not copy the program where the session's user may run it"
+  fi
   WL_PROGRAM="$WL_DIR/bin/larkspur-eq"
   WL_POINTER="$WL_DIR/bin/wayland-pointer"
   WL_LSAN_SUPPRESSIONS="$WL_DIR/bin/lsan_suppressions.txt"
