@@ -103,27 +103,54 @@ case_drag_value_follows_thumb() {
   wl_pointer up
 }
 
-# A box that blocks the window belongs to it (set_parent), and keeps the keys when the user clicks
-# the window: the click gives the window the focus, the program hands it back to the box, and
-# Return answers the box. (sway 1.7 keeps the window it focused on the click above the box: it
-# neither stacks a child above its parent nor raises a window on an activation request, which
-# GNOME and Plasma do.)
-# The file dialog and the box are given the window as parent. (Whether the box then has the keys,
-# and wins them back after a click on its window, is a race between the compositor's focus changes
-# and the program's activation requests that sway 1.7 decides either way; not checked here yet.)
-case_box_belongs_to_its_window() {
+# How often the compositor has given the keyboard to the main window (its surface is the first
+# the program gives a role), from the protocol log.
+keyboard_entries_of_window() {
+  local surface
+  surface="$(grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
+    "$PROGRAM_LOG" | grep -o 'wl_surface@[0-9]*')"
+  [ -n "$surface" ] || e2e_fail "the program made no window surface"
+  grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG"
+}
+
+# A box that blocks the window belongs to it (set_parent) and keeps the keys when the user clicks
+# the window: the click gives the window the keyboard, the program hands it back to the box at
+# once, and Return answers the box. Whether the box is also raised is the compositor's choice:
+# sway 1.7 does not raise a window it activates (1.9 does, as GNOME and Plasma do).
+case_box_keeps_the_keys() {
   wl_start_program WAYLAND_DEBUG=1
+  window_origin
   wl_wait_focus "$TITLE"
-  # The file dialog belongs to the window too.
+  # The file dialog belongs to the window too. Saving into a folder that does not exist ends in
+  # the "Error" box, which is to have the keys as it opens.
   save_as "$PROGRAM_WORK/missing/folder/a.dat"
-  # Saving into a folder that does not exist ends in the "Error" box.
-  wl_wait_window "Error" >/dev/null
+  local box
+  box="$(wl_wait_window "Error")"
   local parents
   parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
   [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
+  wl_wait_focus "Error"
+
+  # A click on the window below the box.
+  local bx by bw bh entries i
+  IFS="|" read -r _ _ bx by bw bh _ <<<"$box"
+  [ $((by + bh + 40)) -lt $((WY + 414)) ] || e2e_fail "no room below the box at $bx,$by ${bw}x$bh"
+  entries="$(keyboard_entries_of_window)"
+  wl_click $((bx + bw / 2)) $((by + bh + 40))
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    [ "$(keyboard_entries_of_window)" -gt "$entries" ] && break
+    sleep 0.1
+  done
+  [ "$(keyboard_entries_of_window)" -gt "$entries" ] ||
+    e2e_fail "the click did not give the window the keyboard"
+  wl_wait_focus "Error"
+  wl_keys Return
+  wl_wait_no_window "Error"
+  wl_wait_focus "$TITLE"
   _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
   e2e_wait_exit
   e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+  expect_nothing_written "box answered"
 }
 
 case_compositor_killed() {

@@ -1,8 +1,7 @@
 #include "components/dialogs/dialog_owner.h"
 
-#include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,40 +12,34 @@ QPointer<QWidget> owner;
 
 // A click on a window that a modal dialog blocks makes a compositor such as sway focus and raise
 // that window, which takes no input: the user would face a frozen window with the dialog hidden
-// under it. Whenever the owner gets the focus while its modal dialog shows, the dialog is raised
-// and asks for the focus back. Lives as the dialog's child, watching its current owner.
+// under it. Whenever the owner becomes the focus window while its modal dialog shows, the dialog
+// is raised and asks for the focus back. Lives as the dialog's child, watching its current owner.
+//
+// The request must follow the toolkit's own at once. On Wayland the toolkit answers every change
+// of the focus object by asking the compositor to activate the focus window, with a token that is
+// valid only while that window has the keyboard. Asked in the same breath, the dialog's token is
+// valid as well and its activation comes last, so it wins. Asked a moment later, the compositor
+// may already have given the keyboard to the dialog as it mapped, which voids the dialog's token
+// while the toolkit's request for the owner still stands and takes the keyboard back.
 class TKeepAboveOwner : public QObject {
  public:
-  explicit TKeepAboveOwner(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {}
-
-  // The owner's native window: it hears of the focus from the window system even while the
-  // toolkit keeps it from being the active window.
-  void Watch(QWindow* window) {
-    if (watched_ == window)
-      return;
-    if (watched_ != nullptr)
-      watched_->removeEventFilter(this);
-    watched_ = window;
-    if (window != nullptr)
-      window->installEventFilter(this);
+  explicit TKeepAboveOwner(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
+    // Connected after the toolkit's own handler (made when the application started), so it runs
+    // after it.
+    connect(qApp, &QGuiApplication::focusObjectChanged, this, [this] { OnFocusObjectChanged(); });
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == watched_ && event->type() == QEvent::FocusIn && dialog_.isVisible() &&
-        dialog_.isModal()) {
-      // After the toolkit's own handling of the activation, which asks the compositor to
-      // activate the owner: the last request wins.
-      QTimer::singleShot(0, &dialog_, [dialog = &dialog_] {
-        if (dialog->isVisible()) {
-          dialog->raise();
-          dialog->activateWindow();
-        }
-      });
-    }
-    return false;
-  }
+  void Watch(QWindow* window) { watched_ = window; }
 
  private:
+  void OnFocusObjectChanged() {
+    if (watched_ == nullptr || QGuiApplication::focusWindow() != watched_ ||
+        !dialog_.isVisible() || !dialog_.isModal())
+      return;
+    dialog_.raise();
+    dialog_.activateWindow();
+  }
+
   QWidget& dialog_;
   QPointer<QWindow> watched_;
 };

@@ -3,7 +3,7 @@
 // the focus hands it back to its dialog.
 
 #include <QDialog>
-#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -62,10 +62,10 @@ class DialogOwnerTest : public QObject {
     MakeTransientFor(dialog, &window);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    // What the window system tells the toolkit when the user clicks the blocked window.
+    // What the window system does when the user clicks the blocked window: it becomes the focus
+    // window.
     window.windowHandle()->requestActivate();
-    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(window.windowHandle(), &focus);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
     QTRY_VERIFY(dialog.isActiveWindow());
   }
 };
