@@ -33,8 +33,8 @@ class TKeepAboveOwner : public QObject {
 
  private:
   void OnFocusObjectChanged() {
-    if (watched_ == nullptr || QGuiApplication::focusWindow() != watched_ ||
-        !dialog_.isVisible() || !dialog_.isModal())
+    if (watched_ == nullptr || QGuiApplication::focusWindow() != watched_ || !dialog_.isVisible() ||
+        !dialog_.isModal())
       return;
     dialog_.raise();
     dialog_.activateWindow();
