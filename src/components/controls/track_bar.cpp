@@ -100,13 +100,60 @@ void TTrackBar::UserSetPosition(int position) {
 // The toolkit has already announced the new value to assistive technology (QAbstractSlider
 // does so for every change, the program's and the user's), and reads the text from ValueText.
 void TTrackBar::sliderChange(SliderChange change) {
-  QSlider::sliderChange(change);
-  if (change != SliderValueChange)
+  if (change != SliderValueChange) {
+    QSlider::sliderChange(change);  // repaints the whole slider
     return;
+  }
   UpdateTexts();
   if (userChanging_) {
+    const QRect bubbleBefore = BubbleRect();
     ShowBubble();
+    UpdateChangedBand(bubbleBefore, BubbleRect());
     DispatchEvent(OnChange, this);
+  } else {
+    UpdateChangedBand(QRect(), QRect());
+  }
+}
+
+QRect TTrackBar::BubbleRect() const {
+  if (bubble_ == nullptr || !bubble_->isVisible())
+    return {};
+  return QRect(mapFrom(bubble_->parentWidget(), bubble_->pos()), bubble_->size());
+}
+
+void TTrackBar::UpdateChangedBand(const QRect& bubbleBefore, const QRect& bubbleAfter) {
+  if (paintedThumb_.isEmpty()) {
+    update();
+    return;
+  }
+  const QRect moved = paintedThumb_.united(ThumbRect());
+  if (orientation() == Qt::Horizontal) {
+    update(QRect(moved.left(), 0, moved.width(), height()));
+    return;
+  }
+  int top = moved.top();
+  int bottom = moved.bottom();
+  int gapStart = width();
+  int gapEnd = -1;
+  for (const QRect& box : {bubbleBefore, bubbleAfter}) {
+    if (box.isEmpty())
+      continue;
+    top = std::min(top, box.top());
+    bottom = std::max(bottom, box.bottom());
+    if (box.left() >= width()) {
+      gapStart = std::min(gapStart, width());
+      gapEnd = std::max(gapEnd, box.left() - 1);
+    } else if (box.right() < 0) {
+      gapStart = std::min(gapStart, box.right() + 1);
+      gapEnd = std::max(gapEnd, -1);
+    }
+  }
+  update(QRect(0, top, width(), bottom - top + 1));
+  // The gap is the parent's (the group box), so it repaints there; the box repaints itself as
+  // it moves, over the same rows.
+  if (gapEnd >= gapStart && parentWidget() != nullptr) {
+    const QRect gap(QPoint(gapStart, top), QPoint(gapEnd, bottom));
+    parentWidget()->update(gap.translated(pos()));
   }
 }
 
@@ -272,6 +319,7 @@ void TTrackBar::paintEvent(QPaintEvent* /*event*/) {
   };
   const TTravel travel = Travel();
   const QRect& thumb = travel.thumb;
+  paintedThumb_ = thumb;
   const int thumbAcrossStart = horizontal ? thumb.top() : thumb.left();
   const int thumbAcrossEnd = horizontal ? thumb.bottom() : thumb.right();
   const int thumbCentre = (thumbAcrossStart + thumbAcrossEnd) / 2;

@@ -151,6 +151,14 @@ class TTrackBar : public TWidgetControl<QSlider> {
   void ShowBubble();
   void HideBubble();
   void UpdateDescription();
+  // The value's box in this slider's coordinates; empty while it does not show.
+  QRect BubbleRect() const;
+  // Repaints what a change of position alters: the band of the slider that the thumb left and
+  // entered, across the slider's whole width, widened to the rows of the value's box before and
+  // after (`bubbleBefore`, `bubbleAfter`, possibly empty), together with the gap between the
+  // slider and the box. The window then sends the picture of one rectangle to the display where
+  // a whole-slider repaint beside a moving box sends four.
+  void UpdateChangedBand(const QRect& bubbleBefore, const QRect& bubbleAfter);
   // Where the thumb travels, along the slider's axis: asked of the style once and used for
   // every position (a paint places a tick at each of them).
   struct TTravel {
@@ -183,4 +191,5 @@ class TTrackBar : public TWidgetControl<QSlider> {
   QPointer<TValueBubble> bubble_;  // a child of the window, made on first use
   QBasicTimer bubbleTimer_;
   bool dimmed_ = false;
+  QRect paintedThumb_;  // where the last paint drew the thumb; empty before the first
 };

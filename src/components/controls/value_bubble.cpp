@@ -36,8 +36,15 @@ void TValueBubble::ShowBeside(const QString& text, int left, int right, int midd
     text_ = text;
     update();
   }
-  if (place != pos())
+  if (place != pos()) {
+    // The box is painted whole after every move, as its text changes with its place, so the
+    // toolkit's copying of its old picture to the new place within the window is work thrown
+    // away (on X11 a graphics context made, an area copied and the context freed by the display
+    // server at every step). Moved as a see-through widget, it is only marked for painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     move(place);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+  }
   if (!isVisible()) {
     // Above the controls that were made after it, too.
     raise();

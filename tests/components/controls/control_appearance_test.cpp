@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -297,6 +299,43 @@ class ControlAppearanceTest : public QObject {
     const QImage focusedSlider = Picture(f.sliders[0]);
     for (QRgb color : Ring(focusedSlider))
       QVERIFY(Contrast(QColor(color), f.Background()) >= kMinimum);
+  }
+
+  // After every change of position the window shows what a whole repaint draws: a step repaints
+  // only the band of the slider that the thumb crossed (and the value's box beside it), and
+  // nothing of the old thumb or the old box may stay behind.
+  void stepsLeaveNothingBehind_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("valueShown");
+    QTest::newRow("keys") << "keys" << false;
+    QTest::newRow("keys, value shown") << "keys" << true;
+    QTest::newRow("page keys, value shown") << "pages" << true;
+    QTest::newRow("set by the program") << "program" << false;
+  }
+  void stepsLeaveNothingBehind() {
+    QFETCH(QString, way);
+    QFETCH(bool, valueShown);
+    TFixture f(NamedPalette(QStringLiteral("light")));
+    TTrackBar* slider = f.sliders[1];
+    slider->SetShowValueWhileMoving(valueShown);
+    slider->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(slider->hasFocus());
+    for (int step = 0; step < 30; ++step) {
+      const bool up = step < 15;  // to the top and past it, then down again
+      if (way == "keys")
+        QTest::keyClick(slider, up ? Qt::Key_Up : Qt::Key_Down);
+      else if (way == "pages")
+        QTest::keyClick(slider, up ? Qt::Key_PageUp : Qt::Key_PageDown);
+      else
+        slider->SetPosition(std::clamp(slider->Position() + (up ? 3 : -3), -12, 12));
+      QCoreApplication::processEvents();  // the repaint and its way to the screen
+      QCOMPARE(slider->ValueBubble() != nullptr, valueShown);
+      const QImage shown = f.form.screen()
+                               ->grabWindow(f.form.winId())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+      QVERIFY2(shown == Picture(&f.form), qPrintable(QStringLiteral("after step %1").arg(step)));
+    }
   }
 };
 
