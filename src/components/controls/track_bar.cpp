@@ -58,6 +58,16 @@ TTrackBar::TTrackBar(TComponent* AOwner, TWinControl* AParent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool TTrackBar::event(QEvent* event) {
+  const bool handled = QSlider::event(event);
+  // The style asks for hover events for the look of a slider under the pointer, but the slider
+  // paints itself and has no such look: every time the pointer entered or left it (a window
+  // moved over it or away included) it was repainted for nothing.
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+    setAttribute(Qt::WA_Hover, false);
+  return handled;
+}
+
 template <class Change>
 void TTrackBar::ProgramChange(Change change) {
   const int before = value();

@@ -114,6 +114,7 @@ class TTrackBar : public TWidgetControl<QSlider> {
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 
  protected:
+  bool event(QEvent* event) override;
   void sliderChange(SliderChange change) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

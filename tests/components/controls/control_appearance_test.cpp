@@ -163,6 +163,17 @@ std::set<QRgb> Ring(const QImage& image) {
   return colors;
 }
 
+// Counts the paints a widget receives while it lives.
+struct TPaintCounter : QObject {
+  explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 }  // namespace
 
 class ControlAppearanceTest : public QObject {
@@ -336,6 +347,21 @@ class ControlAppearanceTest : public QObject {
                                .convertToFormat(QImage::Format_RGB32);
       QVERIFY2(shown == Picture(&f.form), qPrintable(QStringLiteral("after step %1").arg(step)));
     }
+  }
+
+  // A slider looks the same under the pointer, so the pointer entering or leaving it (or a
+  // window moved over it and away) repaints nothing.
+  void pointerOverASliderRepaintsNothing() {
+    TFixture f(NamedPalette(QStringLiteral("light")));
+    TTrackBar* slider = f.sliders[0];
+    QTest::mouseMove(&f.form, QPoint(250, 180));
+    QCoreApplication::processEvents();
+    TPaintCounter paints(*slider);
+    QTest::mouseMove(slider, slider->rect().center());
+    QTest::mouseMove(slider, slider->rect().center() + QPoint(0, 20));
+    QTest::mouseMove(&f.form, QPoint(250, 180));
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
   }
 };
 
