@@ -116,7 +116,7 @@ keyboard_entries_of_window() {
 # A box that blocks the window belongs to it (set_parent) and keeps the keys when the user clicks
 # the window: the click gives the window the keyboard, the program hands it back to the box at
 # once, and Return answers the box. Whether the box is also raised is the compositor's choice:
-# sway 1.7 does not raise a window it activates (1.9 does, as GNOME and Plasma do).
+# sway 1.7 does not raise a window it activates (its later releases do).
 case_box_keeps_the_keys() {
   wl_start_program WAYLAND_DEBUG=1
   window_origin
