@@ -187,4 +187,51 @@ case_close_through_window_manager() {
   done
 }
 
+# A picture of the window's content as the screen shows it.
+window_picture() {
+  xwd -id "$1" -silent >"$2" || e2e_fail "xwd could not take a picture of the window"
+}
+
+# Another window dragged over the program's and away: what the program changed meanwhile (its
+# picture kept up to date under the cover) shows as soon as it is uncovered, exactly as the
+# program draws it afresh when its window comes back from being minimized.
+case_uncovered_window_shows_its_changes() {
+  e2e_start_program
+  local wid cover_pid cover="" x y width height i pictures="$PROGRAM_WORK/../pictures"
+  mkdir -p "$pictures"
+  wid="$(e2e_wait_window "$TITLE")"
+  e2e_click "$wid" 22 98 # the first left slider's thumb: the keys go to it
+  sleep 0.5
+  window_picture "$wid" "$pictures/before"
+  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
+  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r width height < <(e2e_client_size "$wid" | tr x ' ')
+  xlogo -geometry "${width}x${height}+${x}+$((y - 40))" -bg black 2>/dev/null &
+  cover_pid=$!
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    cover="$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n 1)" || true
+    [ -n "$cover" ] && break
+    sleep 0.1
+  done
+  [ -n "$cover" ] || e2e_fail "the covering window did not show"
+  # The keyboard back to the program, its window left below the cover.
+  xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers --delay 30 Up Up Prior
+  sleep 1.5 # the value beside the thumb hides a second after the last change
+  [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$cover")" ]] ||
+    e2e_fail "the covering window is no longer on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null || true
+  sleep 0.5
+  window_picture "$wid" "$pictures/uncovered"
+  xdotool windowminimize --sync "$wid"
+  e2e_activate "$wid"
+  sleep 0.5
+  window_picture "$wid" "$pictures/redrawn"
+  ! cmp -s "$pictures/before" "$pictures/uncovered" ||
+    e2e_fail "the keys under the cover changed nothing on the screen"
+  cmp -s "$pictures/redrawn" "$pictures/uncovered" ||
+    e2e_fail "the uncovered window differs from the window drawn afresh"
+}
+
 e2e_main "$@"

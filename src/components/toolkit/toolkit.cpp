@@ -17,6 +17,7 @@
 #include "components/accessibility/track_bar_accessible.h"
 #include "components/forms/application.h"
 #include "components/foundation/event_dispatch.h"
+#include "components/toolkit/prompt_expose.h"
 #include "runtime/end_request.h"
 
 namespace {
@@ -114,6 +115,7 @@ TToolkitConnection::TToolkitConnection(std::string_view programName)
   KeepNoToolkitSettings();
   argv_[0] = programName_.data();
   toolkit_ = std::make_unique<TToolkitApplication>(argc_, argv_);
+  InstallPromptExpose();
   if (catching) {
     endRequests_ = std::make_unique<QSocketNotifier>(endRequestPipe[0], QSocketNotifier::Read);
     QObject::connect(endRequests_.get(), &QSocketNotifier::activated, endRequests_.get(),

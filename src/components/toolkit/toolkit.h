@@ -25,7 +25,8 @@ void SetDesktopEntry(std::string_view name);
 // the way closing its window does (through the message loop, with nothing saved or asked; a
 // file being loaded meanwhile stops at its next read, end_request.h), and keeps the toolkit from
 // storing settings of its own, such as its file dialog's history, in the user's home: the program
-// keeps no state between runs.
+// keeps no state between runs. On X11 it also has uncovered parts of its windows shown at once
+// (prompt_expose.h).
 class TToolkitConnection {
  public:
   explicit TToolkitConnection(std::string_view programName);
