@@ -1,17 +1,19 @@
 // Measures what the program costs while it is used, next to the same window built from plain Qt
 // widgets, from outside both processes, so that neither needs a timing hook of its own.
 //
-// Both run in turn in one X session (Xvfb with a window manager and a session bus, set up by
-// scripts/bench-input), a fresh process for each round, so that drift in the machine's load
-// spreads over both. In each round, first with the lock box ticked, then unticked:
+// Both run at once in one X session (Xvfb with a window manager and a session bus, set up by
+// scripts/bench-input), their windows apart, fresh processes for each round. Every phase runs
+// in blocks of inputs (--block), the programs taking turns and the one to start changing from
+// block to block, so that drift in the machine's load falls on both alike. In each round, first
+// with the lock box ticked, then unticked:
 //   - keys: Up and Down in turn on the first left slider, each sent (XTest) once the previous
 //     one has been drawn and the program has gone quiet; the latency is the time from the event
 //     to the first DAMAGE notify of the program's window; the CPU of all the program's threads
 //     and of the X server, over all the keys, divided by their number;
 //   - drag motions: the thumb of the same slider held and moved up and back, each motion sent
 //     once the previous one has been drawn; latency and CPU as for the keys;
-//   - after the drag is let go: the program's wake-ups (voluntary context switches of all its
-//     threads) while the value beside the thumb is still up and after it has gone;
+//   - after the last drag is let go: the program's wake-ups (voluntary context switches of all
+//     its threads) while the value beside the thumb is still up and after it has gone;
 // then, once, exposes: a window of our own is put over the program's and taken away, and the
 // time to the first DAMAGE notify of the uncovered window is taken.
 // After the rounds, the memory an editing history takes: the resident set of a fresh process
@@ -37,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +79,7 @@ struct Options {
   int keys = 1000;
   int motions = 200;
   int exposes = 50;
+  int block = 100;  // inputs of one program before the other's turn
   std::vector<int> memorySteps = {10000, 100000};
   pid_t xserver = 0;
   std::string memoryOf = "both";
@@ -194,6 +198,22 @@ void failChild(Child& child, const std::string& what) {
   kill(child.pid, SIGKILL);
   waitpid(child.pid, nullptr, 0);
   die(what + "\n" + readAll(child.logFd));
+}
+
+// Reads the window's client area on the screen into `child`.
+void locate(X& x, Child& child) {
+  Window unused = 0;
+  XTranslateCoordinates(x.display, child.window, x.root, 0, 0, &child.rootX, &child.rootY, &unused);
+}
+
+// Fails when the window is no longer where the inputs are aimed.
+void checkPlace(X& x, Child& child) {
+  const int aimedX = child.rootX, aimedY = child.rootY;
+  locate(x, child);
+  if (child.rootX != aimedX || child.rootY != aimedY)
+    failChild(child, "the window moved while measured, from " + std::to_string(aimedX) + "," +
+                         std::to_string(aimedY) + " to " + std::to_string(child.rootX) + "," +
+                         std::to_string(child.rootY));
 }
 
 // Damage events of the child's window since the last call: the time of the first and how many.
@@ -326,10 +346,13 @@ Child launch(X& x, const std::string& path, const Options& options) {
       usleep(20000);
   }
   child.damage = XDamageCreate(x.display, child.window, XDamageReportRawRectangles);
-  Window unused = 0;
-  XTranslateCoordinates(x.display, child.window, x.root, 0, 0, &child.rootX, &child.rootY, &unused);
   XSync(x.display, False);
   settle(x, child, options.instructions ? 3000 : 500);
+  // Where the window is, once it has settled: a program may move its window after the window
+  // manager has placed and framed it (larkspur-eq keeps its window's frame a pixel above the
+  // screen's bottom edge, which it can do only once it knows the frame), and every click, drag
+  // and cover below is aimed at the place read here.
+  locate(x, child);
   return child;
 }
 
@@ -432,89 +455,177 @@ struct Phase {
   double instructions = 0;
 };
 
-// Runs `count` inputs, each after the previous one has been drawn and the program is quiet.
-// `send` returns the moment its input went to the server.
-Phase measureInputs(X& x, Child& child, const Options& options, int count,
-                    const std::function<double(int)>& send) {
+// The inputs of one phase of a program, gathered over its blocks.
+struct Tally {
   std::vector<double> latencies;
+  double cpuMs = 0, serverMs = 0, instructions = 0;
   long notifies = 0;
+
+  Phase Result() const {
+    Phase phase;
+    const double count = static_cast<double>(latencies.size());
+    if (count == 0)
+      return phase;
+    phase.latencyMs = median(latencies);
+    phase.cpuUs = cpuMs * 1e3 / count;
+    phase.serverUs = serverMs * 1e3 / count;
+    phase.notifies = static_cast<double>(notifies) / count;
+    phase.instructions = instructions / count;
+    return phase;
+  }
+};
+
+// Runs `count` inputs, each after the previous one has been drawn and the program is quiet, and
+// adds them to `tally`. `send` is handed the input's number in the phase and returns the moment
+// its input went to the server.
+void measureInputs(X& x, Child& child, const Options& options, int first, int count,
+                   const std::function<double(int)>& send, Tally& tally) {
   InstructionCount instructions(child);
   const double cpuBefore = cpuMs(child.pid);
   const double serverBefore = options.xserver != 0 ? cpuMs(options.xserver) : 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < first + count; ++i) {
     const double sent = send(i);
     const Drawn drawn = waitQuiet(x, child, true);
-    latencies.push_back(*drawn.firstMs - sent);
-    notifies += drawn.notifies;
+    tally.latencies.push_back(*drawn.firstMs - sent);
+    tally.notifies += drawn.notifies;
   }
-  Phase phase;
-  phase.cpuUs = (cpuMs(child.pid) - cpuBefore) * 1e3 / count;
+  tally.cpuMs += cpuMs(child.pid) - cpuBefore;
   if (options.xserver != 0)
-    phase.serverUs = (cpuMs(options.xserver) - serverBefore) * 1e3 / count;
-  phase.latencyMs = median(latencies);
-  phase.notifies = static_cast<double>(notifies) / count;
-  phase.instructions = instructions.Stop().value_or(0) / count;
-  return phase;
+    tally.serverMs += cpuMs(options.xserver) - serverBefore;
+  tally.instructions += instructions.Stop().value_or(0);
 }
 
-Phase measureKeys(X& x, Child& child, const Options& options) {
-  click(x, child, kSliderX, kThumbY);  // the focus, without moving the thumb
-  return measureInputs(x, child, options, options.keys, [&](int i) {
-    const double sent = nowMs();
-    tap(x, i % 2 == 0 ? x.up : x.down);
-    return sent;
-  });
+// The two programs of a round, both running, side by side.
+using Pair = std::array<Child*, 2>;
+using Tallies = std::array<Tally, 2>;
+
+// A block of a phase on one program: its inputs first..first+count-1.
+using Block = std::function<void(Child& child, int first, int count, Tally& tally)>;
+
+// Runs a phase on both programs in blocks of inputs, in turns, the one to start changing from
+// block to block: a change in the machine's load (this is a shared machine) then falls on both
+// programs alike, where whole rounds of one program after the other took it up in one of them.
+Tallies alternate(const Pair& pair, const Options& options, int count, const Block& block) {
+  Tallies tallies;
+  for (int first = 0, turn = 0; first < count; first += options.block, ++turn) {
+    const int size = std::min(options.block, count - first);
+    for (int k = 0; k < 2; ++k) {
+      const int which = (turn + k) % 2;
+      block(*pair[which], first, size, tallies[which]);
+    }
+  }
+  return tallies;
+}
+
+// Gives the keyboard to the first left slider, without moving its thumb.
+void focusSlider(X& x, Child& child) {
+  click(x, child, kSliderX, kThumbY);
+  settle(x, child, 100);
+}
+
+// Waits out what a program draws on its own after its inputs (the value beside the thumb hides
+// a second after the last change), so that the X server's part of it is not charged to the
+// other program's next block.
+void settleDown(X& x, Child& child) {
+  settle(x, child, kHideMs);
+}
+
+Tallies measureKeys(X& x, const Pair& pair, const Options& options) {
+  return alternate(pair, options, options.keys,
+                   [&](Child& child, int first, int count, Tally& tally) {
+                     focusSlider(x, child);
+                     measureInputs(
+                         x, child, options, first, count,
+                         [&](int i) {
+                           const double sent = nowMs();
+                           tap(x, i % 2 == 0 ? x.up : x.down);
+                           return sent;
+                         },
+                         tally);
+                     settleDown(x, child);
+                   });
 }
 
 struct DragResult {
-  Phase phase;
-  long wakeUpsShown = 0;  // from the release until the value beside the thumb has hidden
-  long wakeUpsIdle = 0;   // after that
+  Tallies tallies;
+  std::array<long, 2> wakeUpsShown{};  // from the release until the value beside the thumb hid
+  std::array<long, 2> wakeUpsIdle{};   // after that
 };
 
-DragResult measureDrag(X& x, Child& child, const Options& options) {
-  moveTo(x, child, kSliderX, kThumbY);
-  button(x, true);
-  settle(x, child, 50);
+DragResult measureDrag(X& x, const Pair& pair, const Options& options) {
   DragResult result;
-  result.phase = measureInputs(x, child, options, options.motions, [&](int i) {
-    const double sent = nowMs();
-    moveTo(x, child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
-    return sent;
-  });
-  // The last motion went back to where the press was: the thumb lets go where it was taken.
-  button(x, false);
-  const double released = nowMs();
-  const long atRelease = wakeUps(child.pid);
-  Drawn ignored;
-  pump(x, child, ignored, released + kHideMs);
-  const long atHide = wakeUps(child.pid);
-  pump(x, child, ignored, released + kIdleEndMs);
-  result.wakeUpsShown = atHide - atRelease;
-  result.wakeUpsIdle = wakeUps(child.pid) - atHide;
+  const int blocks = (options.motions + options.block - 1) / options.block;
+  result.tallies = alternate(
+      pair, options, options.motions, [&](Child& child, int first, int count, Tally& tally) {
+        moveTo(x, child, kSliderX, kThumbY);
+        button(x, true);
+        settle(x, child, 50);
+        measureInputs(
+            x, child, options, first, count,
+            [&](int i) {
+              const double sent = nowMs();
+              moveTo(x, child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
+              return sent;
+            },
+            tally);
+        // The last motion went back to where the press was: the thumb lets go where it was taken.
+        button(x, false);
+        const double released = nowMs();
+        if (first / options.block != blocks - 1) {
+          settleDown(x, child);
+          return;
+        }
+        // After each program's last block: its wake-ups while the value shows and after.
+        const int which = &child == pair[0] ? 0 : 1;
+        const long atRelease = wakeUps(child.pid);
+        Drawn ignored;
+        pump(x, child, ignored, released + kHideMs);
+        const long atHide = wakeUps(child.pid);
+        pump(x, child, ignored, released + kIdleEndMs);
+        result.wakeUpsShown[which] = atHide - atRelease;
+        result.wakeUpsIdle[which] = wakeUps(child.pid) - atHide;
+        waitQuiet(x, child, false);
+      });
   return result;
 }
 
-// Covers the program's window with one of ours and takes it away again.
-Phase measureExposes(X& x, Child& child, const Options& options) {
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
-  attributes.background_pixel = BlackPixel(x.display, DefaultScreen(x.display));
-  const Window cover = XCreateWindow(x.display, x.root, child.rootX, child.rootY, child.width,
-                                     child.height, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                     CWOverrideRedirect | CWBackPixel, &attributes);
-  Phase phase = measureInputs(x, child, options, options.exposes, [&](int) {
-    XMapRaised(x.display, cover);
-    XSync(x.display, False);
-    settle(x, child, 20);
-    const double sent = nowMs();
-    XUnmapWindow(x.display, cover);
-    XFlush(x.display);
-    return sent;
-  });
-  XDestroyWindow(x.display, cover);
+// Covers a program's window with one of ours and takes it away again.
+Tallies measureExposes(X& x, const Pair& pair, const Options& options) {
+  std::array<Window, 2> covers{};
+  for (int which = 0; which < 2; ++which) {
+    const Child& child = *pair[which];
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(x.display, DefaultScreen(x.display));
+    covers[which] = XCreateWindow(x.display, x.root, child.rootX, child.rootY, child.width,
+                                  child.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+  }
+  const Tallies tallies = alternate(pair, options, options.exposes,
+                                    [&](Child& child, int first, int count, Tally& tally) {
+                                      const Window cover = covers[&child == pair[0] ? 0 : 1];
+                                      // The pointer rests on the window, as it did on the one
+                                      // program of a session: uncovered, the window gets the
+                                      // pointer's entry along with the exposure.
+                                      moveTo(x, child, kSliderX, kThumbY);
+                                      settle(x, child, 50);
+                                      measureInputs(
+                                          x, child, options, first, count,
+                                          [&](int) {
+                                            XMapRaised(x.display, cover);
+                                            XSync(x.display, False);
+                                            settle(x, child, 20);
+                                            const double sent = nowMs();
+                                            XUnmapWindow(x.display, cover);
+                                            XFlush(x.display);
+                                            return sent;
+                                          },
+                                          tally);
+                                    });
+  for (const Window cover : covers)
+    XDestroyWindow(x.display, cover);
   XSync(x.display, False);
-  return phase;
+  return tallies;
 }
 
 struct Round {
@@ -522,37 +633,88 @@ struct Round {
   long wakeUpsShown = 0, wakeUpsIdle = 0;
 };
 
-Round measureRound(X& x, const std::string& path, const Options& options) {
-  Child child = launch(x, path, options);
+struct Subject {
+  std::string label, path;
+  std::vector<Round> rounds;
+  std::vector<long> rss;
+};
+
+// Puts the second window where it does not overlap the first, title bars included: the inputs,
+// the focus clicks and the covers of one must not touch the other.
+void placeApart(X& x, Child& first, Child& second, const Options& options) {
+  constexpr int kFrameRoom = 40;  // a title bar and borders, with room to spare
+  const int screenHeight = DisplayHeight(x.display, DefaultScreen(x.display));
+  const int height = static_cast<int>(second.height);
+  const int lowerHalf = first.rootY > screenHeight / 2;
+  const int targetY = lowerHalf ? kFrameRoom : screenHeight - height - kFrameRoom / 4;
+  const bool apart = lowerHalf
+                         ? targetY + height + kFrameRoom <= first.rootY
+                         : first.rootY + static_cast<int>(first.height) + kFrameRoom <= targetY;
+  if (!apart)
+    failChild(second, "the screen is too small for both windows apart");
+  XMoveWindow(x.display, second.window, first.rootX, targetY);
+  XSync(x.display, False);
+  const double deadline = nowMs() + options.timeoutSeconds * 1e3;
+  for (;;) {
+    locate(x, second);
+    if (second.rootY == targetY || nowMs() > deadline)
+      break;
+    usleep(20000);
+  }
+  if (second.rootY != targetY)
+    failChild(second, "the window manager did not move the window apart from the other");
+  settle(x, second, 200);
+}
+
+std::array<Round, 2> measureRound(X& x, const Subject& programSubject,
+                                  const Subject& baselineSubject, const Options& options) {
+  Child program = launch(x, programSubject.path, options);
+  Child baseline = launch(x, baselineSubject.path, options);
+  placeApart(x, program, baseline, options);
+  const Pair pair = {&program, &baseline};
   // What a process does once (glyphs drawn for the first time, the first focus frame) is left
   // out of the phases: a few keys and motions first, not measured.
-  click(x, child, kSliderX, kThumbY);
-  for (int i = 0; i < 10; ++i) {
-    tap(x, i % 2 == 0 ? x.up : x.down);
-    waitQuiet(x, child, true);
+  for (Child* child : pair) {
+    focusSlider(x, *child);
+    for (int i = 0; i < 10; ++i) {
+      tap(x, i % 2 == 0 ? x.up : x.down);
+      waitQuiet(x, *child, true);
+    }
+    moveTo(x, *child, kSliderX, kThumbY);
+    button(x, true);
+    for (int i = 0; i < 10; ++i) {
+      moveTo(x, *child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
+      waitQuiet(x, *child, true);
+    }
+    button(x, false);
+    settleDown(x, *child);
   }
-  moveTo(x, child, kSliderX, kThumbY);
-  button(x, true);
-  for (int i = 0; i < 10; ++i) {
-    moveTo(x, child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
-    waitQuiet(x, child, true);
-  }
-  button(x, false);
-  settle(x, child, 100);
-  Round round;
+  std::array<Round, 2> rounds;
   // Both windows start with the lock box ticked.
-  round.keysLocked = measureKeys(x, child, options);
-  const DragResult locked = measureDrag(x, child, options);
-  round.dragLocked = locked.phase;
-  click(x, child, kLockX, kLockY);
-  round.keysUnlocked = measureKeys(x, child, options);
-  const DragResult unlocked = measureDrag(x, child, options);
-  round.dragUnlocked = unlocked.phase;
-  round.wakeUpsShown = std::max(locked.wakeUpsShown, unlocked.wakeUpsShown);
-  round.wakeUpsIdle = std::max(locked.wakeUpsIdle, unlocked.wakeUpsIdle);
-  round.exposes = measureExposes(x, child, options);
-  end(x, child);
-  return round;
+  const Tallies keysLocked = measureKeys(x, pair, options);
+  const DragResult locked = measureDrag(x, pair, options);
+  for (Child* child : pair) {
+    click(x, *child, kLockX, kLockY);
+    settle(x, *child, 100);
+  }
+  const Tallies keysUnlocked = measureKeys(x, pair, options);
+  const DragResult unlocked = measureDrag(x, pair, options);
+  const Tallies exposes = measureExposes(x, pair, options);
+  for (int which = 0; which < 2; ++which) {
+    Round& round = rounds[which];
+    round.keysLocked = keysLocked[which].Result();
+    round.dragLocked = locked.tallies[which].Result();
+    round.keysUnlocked = keysUnlocked[which].Result();
+    round.dragUnlocked = unlocked.tallies[which].Result();
+    round.wakeUpsShown = std::max(locked.wakeUpsShown[which], unlocked.wakeUpsShown[which]);
+    round.wakeUpsIdle = std::max(locked.wakeUpsIdle[which], unlocked.wakeUpsIdle[which]);
+    round.exposes = exposes[which].Result();
+  }
+  for (Child* child : pair)
+    checkPlace(x, *child);
+  end(x, program);
+  end(x, baseline);
+  return rounds;
 }
 
 // The resident set after each number of key steps: Up on one slider, Tab, Up on the next,
@@ -579,12 +741,6 @@ std::vector<long> measureMemory(X& x, const std::string& path, const Options& op
   return rss;
 }
 
-struct Subject {
-  std::string label, path;
-  std::vector<Round> rounds;
-  std::vector<long> rss;
-};
-
 using Field = std::function<double(const Round&)>;
 
 void printFigure(const char* name, const char* unit, const Subject& program,
@@ -598,7 +754,9 @@ void printFigure(const char* name, const char* unit, const Subject& program,
   }
   std::printf("  %-34s %10.2f %10.2f %-3s", name, median(a), median(b), unit);
   if (median(b) > 0 && !paired.empty()) {
-    const double ratio = median(a) / median(b);
+    // The rounds ran both programs side by side: the ratio within a round is free of the drift
+    // between rounds that a ratio of the two medians takes in.
+    const double ratio = median(paired);
     std::printf("  %.2fx [%.2f..%.2f]", ratio, quantile(paired, 0.25), quantile(paired, 0.75));
     if (target > 0)
       std::printf("  target <= %.2fx: %s", target, ratio <= target ? "met" : "NOT MET");
@@ -608,11 +766,12 @@ void printFigure(const char* name, const char* unit, const Subject& program,
 
 void printReport(const Subject& program, const Subject& baseline, const Options& options) {
   std::printf(
-      "\ninput benchmark: larkspur-eq against the plain widgets, %d rounds, median of the rounds\n"
-      "(in brackets the middle half of the ratios of rounds run side by side)\n"
-      "%d keys, %d drag motions, %d exposes per round; each input waits for the last one's "
-      "frame\n\n",
-      options.rounds, options.keys, options.motions, options.exposes);
+      "\ninput benchmark: larkspur-eq against the plain widgets, %d rounds: the median of the\n"
+      "rounds for each program, and the median of the two programs' ratios in each round (in\n"
+      "brackets the middle half of those ratios)\n"
+      "%d keys, %d drag motions, %d exposes per round, in turns of %d; each input waits for the "
+      "last one's frame\n\n",
+      options.rounds, options.keys, options.motions, options.exposes, options.block);
   std::printf("  %-34s %10s %10s\n", "", "larkspur", "plain");
   struct Row {
     const char* name;
@@ -688,7 +847,8 @@ void printMemory(const Subject& subject, const Options& options) {
 void usage() {
   std::fprintf(stderr,
                "usage: measure_input --program PATH --baseline PATH [--rounds N] [--keys N]\n"
-               "                     [--motions N] [--exposes N] [--memory-steps N,N...|none]\n"
+               "                     [--motions N] [--exposes N] [--block N]\n"
+               "                     [--memory-steps N,N...|none]\n"
                "                     [--memory-of program|baseline|both] [--xserver-pid PID]\n"
                "                     [--instructions] [--timeout SECONDS]\n"
                "Runs in an X session with a window manager (scripts/bench-input sets it up).\n");
@@ -726,6 +886,8 @@ Options parseOptions(int argc, char** argv) {
       options.motions = positiveNumber(value);
     } else if (name == "--exposes") {
       options.exposes = positiveNumber(value);
+    } else if (name == "--block") {
+      options.block = positiveNumber(value);
     } else if (name == "--timeout") {
       options.timeoutSeconds = positiveNumber(value);
     } else if (name == "--xserver-pid") {
@@ -799,15 +961,14 @@ int main(int argc, char** argv) {
   // otherwise be charged to whichever program ran first.
   if (!options.instructions && options.rounds > 0) {
     Options warmUp = options;
-    warmUp.keys = warmUp.motions = warmUp.exposes = 20;
-    for (const Subject* subject : {&program, &baseline})
-      measureRound(x, subject->path, warmUp);
+    warmUp.keys = warmUp.motions = warmUp.exposes = warmUp.block = 20;
+    measureRound(x, program, baseline, warmUp);
   }
   for (int round = 0; round < options.rounds; ++round) {
-    for (Subject* subject : {&program, &baseline}) {
-      std::fprintf(stderr, "round %d/%d: %s\n", round + 1, options.rounds, subject->label.c_str());
-      subject->rounds.push_back(measureRound(x, subject->path, options));
-    }
+    std::fprintf(stderr, "round %d/%d\n", round + 1, options.rounds);
+    const std::array<Round, 2> measured = measureRound(x, program, baseline, options);
+    program.rounds.push_back(measured[0]);
+    baseline.rounds.push_back(measured[1]);
   }
   if (options.rounds > 0)
     printReport(program, baseline, options);
