@@ -645,7 +645,7 @@ void placeApart(X& x, Child& first, Child& second, const Options& options) {
   constexpr int kFrameRoom = 40;  // a title bar and borders, with room to spare
   const int screenHeight = DisplayHeight(x.display, DefaultScreen(x.display));
   const int height = static_cast<int>(second.height);
-  const int lowerHalf = first.rootY > screenHeight / 2;
+  const bool lowerHalf = first.rootY > screenHeight / 2;
   const int targetY = lowerHalf ? kFrameRoom : screenHeight - height - kFrameRoom / 4;
   const bool apart = lowerHalf
                          ? targetY + height + kFrameRoom <= first.rootY
