@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/exceptions.h"
 #include "runtime/file_walk.h"
@@ -22,52 +23,70 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Opens for reading the very file that the walk found, or returns -1 when the name stood for
+// another file by the time it was opened.
+int OpenWalkedFile(const std::string& fileName) {
+  const TWalkedPath path = WalkPath(fileName);
+  if (!path.Exists) {
+    FailWithOsError(ENOENT);
+  }
+  if (S_ISDIR(path.Status.st_mode)) {
+    FailWithOsError(EISDIR);
+  }
+  if (!S_ISREG(path.Status.st_mode)) {
+    throw TFileStepError{kNotARegularFile};
+  }
+  const TFileDescriptor file(
+      ::openat(path.Folder.Get(), path.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (file.Get() < 0) {
+    if (errno == ENOENT) {
+      return -1;  // removed or being renamed over since the walk
+    }
+    FailWithOsError(errno);
+  }
+  TFileDescriptor opened(::open(("/proc/self/fd/" + std::to_string(file.Get())).c_str(),
+                                O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (opened.Get() < 0 && errno == ENOENT) {
+    // Without /proc the name is opened again; O_NONBLOCK keeps a pipe put there meanwhile
+    // from hanging the open, and the check below refuses anything but the file looked up.
+    opened = TFileDescriptor(::openat(path.Folder.Get(), path.Name.c_str(),
+                                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  }
+  if (opened.Get() < 0) {
+    FailWithOsError(errno);
+  }
+  struct stat status {};
+  if (::fstat(opened.Get(), &status) != 0) {
+    FailWithOsError(errno);
+  }
+  if (status.st_dev != path.Status.st_dev || status.st_ino != path.Status.st_ino) {
+    return -1;
+  }
+  return opened.Release();
+}
+
+}  // namespace
+
 TFileSource::TFileSource(const std::string& fileName) : fileName_(fileName) {
   // Opening a device or a pipe can already do harm (a tape rewinds, a pipe without a writer
   // blocks), so the file is first only looked up: the walk opens nothing but folders and O_PATH
   // descriptors. What it names is checked, and then that very file, not the name again, is
-  // opened for reading.
+  // opened for reading. A file replaced meanwhile is looked up again, and what is there then is
+  // checked and read.
   std::string reason;
   try {
-    const TWalkedPath path = WalkPath(fileName);
-    if (!path.Exists) {
-      FailWithOsError(ENOENT);
-    }
-    if (S_ISDIR(path.Status.st_mode)) {
-      FailWithOsError(EISDIR);
-    }
-    if (!S_ISREG(path.Status.st_mode)) {
-      throw TFileStepError{kNotARegularFile};
-    }
-    const TFileDescriptor file(
-        ::openat(path.Folder.Get(), path.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (file.Get() < 0) {
-      FailWithOsError(errno);
-    }
-    fd_ = ::open(("/proc/self/fd/" + std::to_string(file.Get())).c_str(),
-                 O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0 && errno == ENOENT) {
-      // Without /proc the name is opened again; O_NONBLOCK keeps a pipe put there meanwhile
-      // from hanging the open, and the check below refuses anything but the file looked up.
-      fd_ = ::openat(path.Folder.Get(), path.Name.c_str(),
-                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    }
-    struct stat opened {};
-    if (fd_ < 0) {
-      FailWithOsError(errno);
-    }
-    if (::fstat(fd_, &opened) != 0 || opened.st_dev != path.Status.st_dev ||
-        opened.st_ino != path.Status.st_ino) {
-      throw TFileStepError{kNotARegularFile};
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      if (attempt == kWalkAttempts) {
+        throw TFileStepError{kFileKeptBeingReplaced};
+      }
+      fd_ = OpenWalkedFile(fileName);
     }
   } catch (const TFileStepError& error) {
     reason = error.Reason;
   }
   if (!reason.empty()) {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
     ThrowCannot("open", fileName_, reason);
   }
 }

@@ -6,6 +6,9 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <optional>
+#include <utility>
+
 #include "runtime/os_error.h"
 
 namespace {
@@ -64,6 +67,23 @@ void CheckLinkMayBeFollowed(int dir, const struct stat& link) {
   }
 }
 
+// A link in /proc (/proc/PID/fd/N, which /dev/fd/N leads to) stands for an open file, which the
+// kernel opens when asked to follow it; its text only describes where that file is. For a
+// regular file, notes which one it is, so that the walk can check that the text leads there.
+// Other files (pipes, sockets) are left to the checks that follow.
+void NoteOpenFile(int dir, const std::string& name,
+                  std::optional<std::pair<dev_t, ino_t>>& openFile) {
+  const TFileDescriptor file(::openat(dir, name.c_str(), O_PATH | O_CLOEXEC));
+  struct stat status {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return;
+  }
+  if (status.st_nlink == 0) {
+    throw TFileStepError{kUnreachableOpenFile};
+  }
+  openFile = std::pair(status.st_dev, status.st_ino);
+}
+
 std::string Joined(const std::string& folder, const std::string& path) {
   if (path.front() == '/') {
     return path;
@@ -112,6 +132,8 @@ TWalkedPath WalkPath(const std::string& fileName) {
   if (fileName.empty()) {
     FailWithOsError(ENOENT);  // as the system says of an empty path
   }
+  // The open file that a link of the kernel's stands for, where the chain passed one.
+  std::optional<std::pair<dev_t, ino_t>> openFile;
   TWalkedPath path;
   path.FolderPath = DirectoryOf(fileName);
   path.Folder = OpenDirectory(AT_FDCWD, path.FolderPath);
@@ -121,6 +143,9 @@ TWalkedPath WalkPath(const std::string& fileName) {
     if (::fstatat(path.Folder.Get(), path.Name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) {
         FailWithOsError(errno);
+      }
+      if (openFile) {
+        throw TFileStepError{kUnreachableOpenFile};
       }
       if (OnKernelInterface(path.Folder.Get())) {
         throw TFileStepError{kKernelInterfaceFile};
@@ -134,6 +159,9 @@ TWalkedPath WalkPath(const std::string& fileName) {
       if (OnKernelInterface(file.Get() >= 0 ? file.Get() : path.Folder.Get())) {
         throw TFileStepError{kKernelInterfaceFile};
       }
+      if (openFile && *openFile != std::pair(status.st_dev, status.st_ino)) {
+        throw TFileStepError{kUnreachableOpenFile};
+      }
       path.Exists = true;
       path.Status = status;
       return path;
@@ -142,6 +170,9 @@ TWalkedPath WalkPath(const std::string& fileName) {
       FailWithOsError(ELOOP);
     }
     CheckLinkMayBeFollowed(path.Folder.Get(), status);
+    if (OnKernelInterface(path.Folder.Get())) {
+      NoteOpenFile(path.Folder.Get(), path.Name, openFile);
+    }
     const std::string link = ReadLinkAt(path.Folder.Get(), path.Name);
     // A relative link is relative to the folder that holds it.
     path.Folder =

@@ -21,6 +21,8 @@ class TFileDescriptor {
   }
 
   int Get() const { return fd_; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
   void Reset();
   // Closes and reports the error of close (TFileStepError), which network file systems use for
   // late write errors.
@@ -43,6 +45,20 @@ struct TFileStepError {
 // are no stored data, and merely reading some of them consumes or waits for kernel events.
 inline constexpr const char* kKernelInterfaceFile = "A kernel interface file, not a stored file";
 
+// A load or a save uses the file that the walk found, not the name again; when another program
+// replaces the file between the two (a save that renames a new file over it), the path is
+// walked again, this many times at most, and then fails with this reason.
+inline constexpr int kWalkAttempts = 8;
+inline constexpr const char* kFileKeptBeingReplaced =
+    "The file kept being replaced while it was opened";
+
+// The reason given for a link of the kernel's to an open file (/dev/fd/N, /proc/PID/fd/N) whose
+// file has no name that leads to it: deleted, or outside what this process can reach. Its text
+// is then only a description ("... (deleted)"), and following it would load or make another
+// file.
+inline constexpr const char* kUnreachableOpenFile =
+    "A link to an open file that was deleted or cannot be reached by its name";
+
 // The file that a path names, found the same way by every load and save: the chain of symbolic
 // links is followed by the program itself, one link at a time, and the result is a name in an
 // open folder. Everything after that happens relative to the folder, so that a path as long as
@@ -62,6 +78,9 @@ struct TWalkedPath {
   struct stat Status {};  // of the file, when it exists
 };
 
+// A link of the kernel's to an open regular file is followed to that file's name only where the
+// name leads to that very file; else the walk fails (kUnreachableOpenFile).
+//
 // Throws TFileStepError: a missing folder, a link loop ("Too many levels of symbolic links"),
 // the rule above, or a file of the kernel's interface (kKernelInterfaceFile). The end of the
 // chain may not exist (a dangling link): then Exists is false and a save creates it there.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,11 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,10 @@ namespace {
 // The name part of a hidden file keeps at most this much of the target's name, so that it
 // stays within the 255 bytes that a file name may have.
 constexpr std::size_t kMaxNameInTemp = 200;
+
+// A longer name keeps its start and a digest of the whole name in that room, so that two long
+// names with the same start do not share their hidden files.
+constexpr std::size_t kDigestDigits = 16;
 
 // Twelve random hexadecimal digits tell hidden files of the same file apart.
 constexpr std::size_t kHiddenDigits = 12;
@@ -52,17 +59,50 @@ std::uint64_t RandomNumber() {
   return value;
 }
 
-// ".<name>.<12 hex digits><suffix>". Hidden, and recognisable as belonging to `name`.
-std::string HiddenNameFor(const std::string& name, const char* suffix) {
+std::string HexDigits(std::uint64_t value, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::uint64_t random = RandomNumber();
-  std::array<char, kHiddenDigits> digits{};
+  std::string digits(count, '0');
   for (char& c : digits) {
-    c = kDigits[random & 0xFu];
-    random >>= 4;
+    c = kDigits[value & 0xFu];
+    value >>= 4;
   }
-  return "." + name.substr(0, kMaxNameInTemp) + "." + std::string(digits.data(), digits.size()) +
-         suffix;
+  return digits;
+}
+
+// 64-bit FNV-1a: no secret, only a name that stays the same from run to run.
+std::uint64_t NameDigest(std::string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  return hash;
+}
+
+// The part of a hidden file's name that tells which file it belongs to: the name itself, or for
+// a long name its start, "~" and the digest of the whole name.
+std::string NamePart(const std::string& name) {
+  if (name.size() <= kMaxNameInTemp) {
+    return name;
+  }
+  const std::size_t kept = Utf8CutAtOrBefore(name, kMaxNameInTemp - kDigestDigits - 1);
+  return name.substr(0, kept) + "~" + HexDigits(NameDigest(name), kDigestDigits);
+}
+
+// ".<name part>.<12 hex digits><suffix>". Hidden, and recognisable as belonging to `name`.
+std::string HiddenNameFor(const std::string& name, const char* suffix) {
+  return "." + NamePart(name) + "." + HexDigits(RandomNumber(), kHiddenDigits) + suffix;
+}
+
+// Whether `entry` is a name that HiddenNameFor makes for `name` with `suffix`.
+bool IsHiddenNameOf(std::string_view entry, const std::string& name, std::string_view suffix) {
+  const std::string head = "." + NamePart(name) + ".";
+  if (entry.size() != head.size() + kHiddenDigits + suffix.size() || !entry.starts_with(head) ||
+      !entry.ends_with(suffix)) {
+    return false;
+  }
+  const std::string_view digits = entry.substr(head.size(), kHiddenDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A process limit on file size (ulimit -f) would end the process with SIGXFSZ at the first
@@ -141,9 +181,21 @@ void CopyContent(int from, int to, std::uint64_t size) {
   FailWith(error);
 }
 
+// Whether the name `name` in `dir` stands for the open file `fd`.
+bool NameIsFile(int dir, const std::string& name, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 // A file beside the target that no one else sees until it is given a name: an unnamed
 // (O_TMPFILE) file where the file system has them, so that a kill leaves nothing behind, else a
 // hidden named one. Removed on destruction unless it was renamed over the target or kept.
+//
+// The file is locked (flock) for as long as this process may still use it. A hidden ".tmp"
+// file that nobody holds locked was left by a save that was killed, and the next save removes
+// it (RemoveStaleTemporaries).
 class TempFile {
  public:
   TempFile(int dir, const std::string& targetName, mode_t mode, const char* suffix, bool unnamed)
@@ -153,6 +205,7 @@ class TempFile {
     if (unnamed && SaveFileCalls().UnnamedTemporaries && ::access("/proc/self/fd", F_OK) == 0) {
       fd_ = Fd(::openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
       if (fd_.Get() >= 0) {
+        Lock();  // before it has a name: nobody can take it for stale
         return;
       }
       // File systems without unnamed files say so in different ways; any other error is real.
@@ -164,21 +217,31 @@ class TempFile {
       name_ = HiddenNameFor(targetName_, suffix_);
       fd_ = Fd(
           ::openat(dir_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-      if (fd_.Get() >= 0 || errno != EEXIST) {
+      if (fd_.Get() < 0) {
+        if (errno == EEXIST) {
+          continue;
+        }
         break;
       }
+      // Between the creation and the lock another save may have found the file unlocked and
+      // removed it as stale; then the name is no longer this file's, and a new one is made.
+      Lock();
+      if (NameIsFile(dir_, name_, fd_.Get())) {
+        return;
+      }
+      fd_.Reset();
+      lock_.Reset();
     }
-    if (fd_.Get() < 0) {
-      name_.clear();
-      FailToCreateIn(dir_, errno);
-    }
+    const int error = errno;
+    name_.clear();
+    FailToCreateIn(dir_, error);
   }
   ~TempFile() {
     fd_.Reset();
     if (!name_.empty() && !kept_) {
       ::unlinkat(dir_, name_.c_str(), 0);
     }
-  }
+  }  // the lock goes last, after the name
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
@@ -229,6 +292,7 @@ class TempFile {
       FailWith(errno);
     }
     name_.clear();
+    lock_.Reset();
   }
 
   void Keep() { kept_ = true; }
@@ -244,9 +308,17 @@ class TempFile {
   }
 
  private:
+  // The lock is held through a second descriptor of the same open file, so that closing the
+  // first one (to learn of late write errors) before the rename does not give it up.
+  void Lock() {
+    ::flock(fd_.Get(), LOCK_EX);
+    lock_ = Fd(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
+  }
+
   int dir_;
   std::string targetName_;
   const char* suffix_;
+  Fd lock_;  // declared before fd_, so that it is closed after it
   Fd fd_;
   std::string name_;  // empty while the file has no name
   bool kept_ = false;
@@ -370,6 +442,114 @@ void SaveAtomically(const TWalkedPath& target, std::string_view content, const A
   SyncDirectory(target.Folder.Get());
 }
 
+// How long a save waits for another program's save of the same file to end.
+constexpr std::chrono::seconds kLockWait{10};
+
+constexpr const char* kFileLocked = "Another program holds a lock on the file";
+
+// An open file description lock on the whole file, which other programs that ask for one see
+// (fcntl locks of other processes conflict with it too) and nobody else notices. It is held
+// through a second descriptor of the same open file, which the caller keeps until the save is
+// over, so that closing the file to learn of late write errors does not give it up. File
+// systems without locks get the save without one, as before.
+Fd LockForSaving(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+      break;
+    }
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      FailWith(errno);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw TFileStepError{kFileLocked};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+// A folder is looked through for hidden files of one file for at most this long, whatever it
+// holds: names that others planted by the hundred thousand must not freeze the window.
+constexpr std::chrono::milliseconds kScanTime{1000};
+
+// Calls `visit` with every name in the target's folder that starts as the hidden files of the
+// target's name do. Returns false when the time ran out before the folder's end.
+template <typename Visit>
+bool ScanHiddenNames(const TWalkedPath& target, Visit visit) {
+  const int fd = ::openat(target.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return true;
+  }
+  DIR* folder = ::fdopendir(fd);
+  if (folder == nullptr) {
+    ::close(fd);
+    return true;
+  }
+  const std::string head = "." + NamePart(target.Name) + ".";
+  const auto deadline = std::chrono::steady_clock::now() + kScanTime;
+  bool complete = true;
+  for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
+    if (std::string_view(entry->d_name).starts_with(head)) {
+      visit(entry->d_name);
+    }
+    if (count % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {
+      complete = false;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return complete;
+}
+
+// Whether a ".bak" name in the target's folder is a copy that an in-place save of this process's
+// user can have left: a regular file with one name, owned by the user, with the target's group
+// and permission bits (or, where the group could not be given, the user's group without the
+// group's bits; GiveCopyTheFilesAccess). Anything else is not announced: another user's file, or
+// a link, under such a name would invite the user to restore content that someone else chose.
+bool IsOwnCopy(const TWalkedPath& target, const char* entry) {
+  struct stat copy {};
+  if (::fstatat(target.Folder.Get(), entry, &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(copy.st_mode) || copy.st_nlink != 1 || copy.st_uid != ::geteuid()) {
+    return false;
+  }
+  if (!target.Exists) {
+    return true;  // the file is gone: its mode and group are no longer there to compare
+  }
+  const mode_t mode = copy.st_mode & 07777;
+  const mode_t fileMode = target.Status.st_mode & 0777;
+  return (copy.st_gid == target.Status.st_gid && mode == fileMode) ||
+         (copy.st_gid == ::getegid() && mode == (fileMode & ~mode_t{0070}));
+}
+
+// Removes the hidden ".tmp" files of the target that saves killed before their end left: the
+// new content of an atomic save not yet renamed, or a copy of the old content not yet complete.
+// A save holds its own locked while it may use it, so one that can be locked is stale. Only the
+// user's own are removed (for root, also those given the file's owner).
+void RemoveStaleTemporaries(const TWalkedPath& target) {
+  ScanHiddenNames(target, [&](const char* entry) {
+    if (!IsHiddenNameOf(entry, target.Name, ".tmp")) {
+      return;
+    }
+    const Fd file(::openat(target.Folder.Get(), entry,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1) {
+      return;
+    }
+    const bool own = status.st_uid == ::geteuid() ||
+                     (::geteuid() == 0 && target.Exists && status.st_uid == target.Status.st_uid);
+    if (own && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 &&
+        NameIsFile(target.Folder.Get(), entry, file.Get())) {
+      ::unlinkat(target.Folder.Get(), entry, 0);
+    }
+  });
+}
+
 // The copy of the old content serves whoever could read the file: it gets the file's group
 // where the process may give it, and the file's permission bits. Where the group cannot be
 // given, the group's bits are left out, since they would open the copy to the saver's group.
@@ -385,7 +565,9 @@ void GiveCopyTheFilesAccess(int copy, const struct stat& file) {
 // it has no name (or only a hidden ".tmp" one) and the file is untouched; from then on the file
 // is old, new or a mix of both, always with the complete copy under its ".bak" name beside it;
 // the copy goes only once the new content is complete and flushed.
-void SaveInPlace(const TWalkedPath& target, std::string_view content) {
+// Returns false, having changed nothing, when the name stood for another file by the time the
+// file was locked (another program replaced it meanwhile): the caller walks the path again.
+bool SaveInPlace(const TWalkedPath& target, std::string_view content) {
   Fd file(::openat(target.Folder.Get(), target.Name.c_str(),
                    O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.Get() < 0) {
@@ -397,6 +579,17 @@ void SaveInPlace(const TWalkedPath& target, std::string_view content) {
   }
   if (!S_ISREG(status.st_mode)) {
     throw TFileStepError{kNotARegularFile};
+  }
+  // Held until the file is closed, after the copy is gone: a second in-place save of the file
+  // (another window of this program, or any program that honours advisory locks) waits here
+  // instead of writing over this one and cutting the file to its own length.
+  const Fd lock = LockForSaving(file.Get());
+  if (!NameIsFile(target.Folder.Get(), target.Name, file.Get())) {
+    return false;
+  }
+  // What was there before the lock was granted may have been another save's work.
+  if (::fstat(file.Get(), &status) != 0) {
+    FailWith(errno);
   }
   const auto oldSize = static_cast<std::uint64_t>(status.st_size);
   CheckFileSizeLimit(oldSize);
@@ -430,17 +623,19 @@ void SaveInPlace(const TWalkedPath& target, std::string_view content) {
       Sync(file.Get());
     } catch (const TFileStepError&) {
       backup.Keep();
-      error.Reason += "; the old content is in '" + backup.Name() + "'";
+      // The copy's whole name and its folder would not fit in a message; the notice of left
+      // copies (LeftSaveCopies) names it in full.
+      error.Reason += "; the old content is kept in a copy beside the file";
     }
     throw;
   }
   file.Close();
   backup.Remove();
   SyncDirectory(target.Folder.Get());
+  return true;
 }
 
-TSaveWay Save(const std::string& fileName, std::string_view content) {
-  const TWalkedPath target = WalkPath(fileName);
+TSaveWay SaveOnce(const TWalkedPath& target, std::string_view content, bool& replacedMeanwhile) {
   if (target.Exists) {
     if (S_ISDIR(target.Status.st_mode)) {
       FailWith(EISDIR);
@@ -473,21 +668,25 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
       }
     }
   }
-  SaveInPlace(target, content);
+  replacedMeanwhile = !SaveInPlace(target, content);
   return TSaveWay::InPlace;
 }
 
-// ".<name>.<12 hexadecimal digits>.bak", as HiddenNameFor makes it for a copy of `name`.
-bool IsCopyOf(std::string_view entry, const std::string& name) {
-  const std::string head = "." + name.substr(0, kMaxNameInTemp) + ".";
-  const std::string_view tail = kCopySuffix;
-  if (entry.size() != head.size() + kHiddenDigits + tail.size() || !entry.starts_with(head) ||
-      !entry.ends_with(tail)) {
-    return false;
+TSaveWay Save(const std::string& fileName, std::string_view content) {
+  // Another program may replace the file between the walk and the save's lock on it; the save
+  // then goes to the file that is there now. A file replaced again and again fails in the end.
+  for (int attempt = 0;; ++attempt) {
+    const TWalkedPath target = WalkPath(fileName);
+    RemoveStaleTemporaries(target);
+    bool replacedMeanwhile = false;
+    const TSaveWay way = SaveOnce(target, content, replacedMeanwhile);
+    if (!replacedMeanwhile) {
+      return way;
+    }
+    if (attempt + 1 == kWalkAttempts) {
+      throw TFileStepError{kFileKeptBeingReplaced};
+    }
   }
-  const std::string_view digits = entry.substr(head.size(), kHiddenDigits);
-  return std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 [[noreturn]] __attribute__((noinline)) void ThrowCannotSave(const std::string& fileName,
@@ -510,32 +709,22 @@ TSaveWay SaveFileSafely(const std::string& fileName, std::string_view content) {
   }
 }
 
-std::vector<std::string> LeftSaveCopies(const std::string& fileName) {
-  std::vector<std::string> copies;
+TLeftSaveCopies LeftSaveCopies(const std::string& fileName) {
+  TLeftSaveCopies copies;
   try {
     const TWalkedPath target = WalkPath(fileName);
-    const int fd = ::openat(target.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-      return copies;
-    }
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-      ::close(fd);
-      return copies;
-    }
     std::string shown = ShownFolderPath(target);
     if (shown.back() != '/') {
       shown += '/';
     }
-    while (const dirent* entry = ::readdir(folder)) {
-      if (IsCopyOf(entry->d_name, target.Name)) {
-        copies.push_back(shown + entry->d_name);
+    copies.Complete = ScanHiddenNames(target, [&](const char* entry) {
+      if (IsHiddenNameOf(entry, target.Name, kCopySuffix) && IsOwnCopy(target, entry)) {
+        copies.Names.push_back(shown + entry);
       }
-    }
-    ::closedir(folder);
+    });
   } catch (const TFileStepError&) {
     // The load or save that follows gives the reason.
   }
-  std::sort(copies.begin(), copies.end());
+  std::sort(copies.Names.begin(), copies.Names.end());
   return copies;
 }

@@ -37,23 +37,41 @@ enum class TSaveWay {
 // one, is flushed to the disk, gets a name and is renamed over the old file.
 //
 // Otherwise (another owner or group, several hard links, attributes that cannot be copied) the
-// save is in place: the old content is copied to an unnamed temporary file beside it (a hidden
+// save is in place: the file is locked (an open file description lock, which only programs that
+// ask for locks see), the old content is copied to an unnamed temporary file beside it (a hidden
 // ".tmp" one where the file system has none), which gets the file's group and permission bits,
 // is flushed and only then named ".<name>.<12 hex digits>.bak"; then the file is overwritten,
-// cut to the new length and flushed, and the copy is removed. A failure while overwriting
-// writes the old content back. A crash or kill between the naming and the removal leaves the
-// copy, complete, as the way back; LeftSaveCopies finds it.
+// cut to the new length and flushed, the copy is removed and the lock given up. A second
+// in-place save of the same file waits for the lock (10 s at most, then "Another program holds
+// a lock on the file"). A failure while overwriting writes the old content back. A crash or kill
+// between the naming and the removal leaves the copy, complete, as the way back; LeftSaveCopies
+// finds it.
+//
+// Hidden files are named after the file: its name, or for a name of more than 200 bytes its
+// start and a digest of the whole name. A save holds its ".tmp" file locked while it may use it;
+// every save first removes the ones of the same file that no process holds, which saves killed
+// between naming and renaming them left (for the user's own files alone).
+//
+// A file replaced by another program between the walk and the save is walked to again, a few
+// times at most ("The file kept being replaced while it was opened").
 //
 // On any failure nothing new is left behind, the old file holds its old content, and
 // EInOutError "Cannot save '<fileName>': <reason>" is thrown with the system's reason. A write
 // beyond the process's file size limit fails with "File too large" before anything is written;
 // a folder in which no file can be made fails with "Permission denied (the folder is not
-// writable)".
+// writable)". Where even the old content cannot be written back, the copy is kept and the
+// reason ends "; the old content is kept in a copy beside the file".
 TSaveWay SaveFileSafely(const std::string& fileName, std::string_view content);
 
-// The copies of old content that interrupted in-place saves of `fileName` left beside it, by
-// their full names, in name order; none where the path cannot be walked.
-std::vector<std::string> LeftSaveCopies(const std::string& fileName);
+// The copies of old content that interrupted in-place saves of `fileName` left beside it.
+// Only what such a save of this process's user can have left counts: a regular file with one
+// name, owned by the user, with the file's group and permission bits. The folder is looked
+// through for one second at most.
+struct TLeftSaveCopies {
+  std::vector<std::string> Names;  // full names, in name order
+  bool Complete = true;            // false when the time ran out before the folder's end
+};
+TLeftSaveCopies LeftSaveCopies(const std::string& fileName);
 
 // The system calls through which a save writes and flushes, and whether it may use unnamed
 // temporary files. Tests replace them to act as a broken or older file system would; the

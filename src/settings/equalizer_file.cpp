@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kFactorDecimals = 9;
 
+// The notice of interrupted saves names this many copies, and counts the rest, so that its box
+// fits on the screen.
+constexpr std::size_t kNoticeNames = 5;
+
 // The player reads and writes its file with a point, whatever the user's number settings are.
 constexpr char kFileSeparator = '.';
 
@@ -97,18 +101,26 @@ void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName) {
 }
 
 std::string InterruptedSaveNotice(const std::string& fileName) {
-  const std::vector<std::string> copies = LeftSaveCopies(fileName);
-  if (copies.empty()) {
+  const TLeftSaveCopies copies = LeftSaveCopies(fileName);
+  const std::vector<std::string>& names = copies.Names;
+  if (names.empty()) {
     return {};
   }
-  if (copies.size() == 1) {
+  if (names.size() == 1 && copies.Complete) {
     return "An earlier save of '" + fileName + "' was interrupted.\r\nThe old content is in '" +
-           copies.front() + "'.";
+           names.front() + "'.";
   }
   std::string text =
       "Earlier saves of '" + fileName + "' were interrupted.\r\nThe old content is in:";
-  for (const std::string& copy : copies) {
-    text += "\r\n'" + copy + "'";
+  const std::size_t shown = std::min(names.size(), kNoticeNames);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += "\r\n'" + names[i] + "'";
+  }
+  if (names.size() > shown) {
+    text += "\r\nand " + std::to_string(names.size() - shown) + " more";
+    text += copies.Complete ? "." : " at least (the folder is too large to look through).";
+  } else if (!copies.Complete) {
+    text += "\r\nand perhaps more (the folder is too large to look through).";
   }
   return text;
 }

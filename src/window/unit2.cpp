@@ -123,10 +123,12 @@ void TForm1::ShowFileError(const EInOutError& error) {
   MessageBox({.Text = error.Message(), .Caption = "Error", .Type = mtWarning, .Buttons = {mbOK}});
 }
 
-void TForm1::ShowInterruptedSave(const std::string& fileName) {
-  const std::string notice = InterruptedSaveNotice(fileName);
-  if (!notice.empty())
+std::string TForm1::ShowInterruptedSave(const std::string& fileName,
+                                        const std::string& shownBefore) {
+  std::string notice = InterruptedSaveNotice(fileName);
+  if (!notice.empty() && notice != shownBefore)
     MessageBox({.Text = notice, .Caption = "Warning", .Type = mtWarning, .Buttons = {mbOK}});
+  return notice;
 }
 
 void TForm1::muteOnClick(TObject* Sender) {
@@ -237,11 +239,14 @@ void TForm1::BSaveOnClick(TObject* /*Sender*/) {
   if (!SystemOpenDialog1->Execute())
     return;
   const std::string fileName = SystemOpenDialog1->LocalFileName();
-  ShowInterruptedSave(fileName);
+  const std::string notice = ShowInterruptedSave(fileName);
   try {
     SaveEqualizerFile(BandSettings, fileName);
   } catch (const EInOutError& error) {
     ShowFileError(error);
+    // A save that could not even write the old content back keeps it in a copy, whose whole
+    // name and folder the message has no room for.
+    ShowInterruptedSave(fileName, notice);
   }
 }
 

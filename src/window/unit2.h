@@ -89,8 +89,10 @@ class TForm1 : public TForm {
   // A file that cannot be written or read is reported, and the window goes on as it was.
   static void ShowFileError(const EInOutError& error);
   // Before a load or a save: says where an interrupted earlier save of the file left its old
-  // content, so that the user learns of it while the copy can still be of use.
-  static void ShowInterruptedSave(const std::string& fileName);
+  // content, so that the user learns of it while the copy can still be of use. Returns the
+  // notice; one equal to `shownBefore` is not shown again.
+  static std::string ShowInterruptedSave(const std::string& fileName,
+                                         const std::string& shownBefore = {});
 };
 
 // The main window, from the moment its object exists until it is destroyed.

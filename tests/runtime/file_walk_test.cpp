@@ -37,6 +37,19 @@ std::string LoadResult(const std::string& path) {
       .value_or("(loaded)");
 }
 
+// The bytes a load reads, or its message.
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  const std::optional<std::string> message = ThrownMessage<EInOutError>([&] {
+    TFileSource source(path);
+    char buffer[256];
+    while (const std::size_t count = source.Read(buffer, sizeof buffer)) {
+      bytes.append(buffer, count);
+    }
+  });
+  return message.value_or(bytes);
+}
+
 std::string SaveResult(const std::string& path) {
   return ThrownMessage<EInOutError>([&] { SaveFileSafely(path, kNew); }).value_or("(saved)");
 }
@@ -139,6 +152,61 @@ TEST(FileWalk, FilesOfTheKernelsInterfaceAreRefusedBeforeAnyRead) {
       EXPECT_EQ(LoadResult(c.path), "Cannot open '" + c.path + "': " + reason);
     }
   }
+}
+
+// /dev/fd/N and /proc/PID/fd/N stand for an open file, and their text only describes where it is:
+// "<path> (deleted)" once the file has lost its name. Followed as text, a save made a new file
+// by that name beside it and a load read that one. They lead to their file where its name does,
+// and are refused otherwise.
+TEST(FileWalk, LinksToOpenFilesLeadToTheirFileOrAreRefused) {
+  const TempDir dir;
+  const std::string kept = dir.File("kept.dat");
+  const std::string gone = dir.File("gone.dat");
+  WriteBytes(kept, "kept\r\n");
+  WriteBytes(gone, "gone\r\n");
+  const int keptFd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+  const int goneFd = ::open(gone.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(keptFd, 0);
+  ASSERT_GE(goneFd, 0);
+  ASSERT_EQ(::unlink(gone.c_str()), 0);
+  const std::string reason =
+      "A link to an open file that was deleted or cannot be reached by its name";
+  const struct {
+    std::string path;
+    std::string load;  // the bytes loaded, or the message
+    std::string save;  // "(saved)" or the message
+  } cases[] = {
+      {"/dev/fd/" + std::to_string(goneFd),
+       "Cannot open '/dev/fd/" + std::to_string(goneFd) + "': " + reason,
+       "Cannot save '/dev/fd/" + std::to_string(goneFd) + "': " + reason},
+      {"/proc/self/fd/" + std::to_string(goneFd),
+       "Cannot open '/proc/self/fd/" + std::to_string(goneFd) + "': " + reason,
+       "Cannot save '/proc/self/fd/" + std::to_string(goneFd) + "': " + reason},
+      {"/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(keptFd), "kept\r\n",
+       "(saved)"},
+      {"/dev/fd/" + std::to_string(keptFd), "kept\r\n", "(saved)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.load.starts_with("Cannot")) {
+      EXPECT_EQ(LoadResult(c.path), c.load);
+    } else {
+      EXPECT_EQ(ReadAll(c.path), c.load);
+    }
+    EXPECT_EQ(SaveResult(c.path), c.save);
+    if (c.save == "(saved)") {
+      EXPECT_EQ(ReadBytes(kept), kNew) << "the save went to the file the link stands for";
+      // The save gave the name a new file; the descriptor is pointed at it again.
+      WriteBytes(kept, "kept\r\n");
+      const int fresh = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(::dup3(fresh, keptFd, O_CLOEXEC), keptFd);
+      ::close(fresh);
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept.dat"})
+        << "no file was made by the link's text";
+  }
+  ::close(keptFd);
+  ::close(goneFd);
 }
 
 // A path of 4096 bytes is one more than a single system call takes; walking from the folder

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -512,7 +513,10 @@ TEST(SaveFileSafely, InPlaceFailureThatCannotBeUndoneKeepsTheCopyAndSaysWhere) {
   EXPECT_EQ(copy.rfind(".eq.dat.", 0), 0u) << copy;
   EXPECT_EQ(ReadBytes(dir.File(copy)), kOld);
   EXPECT_EQ(message,
-            "Cannot save '" + path + "': Input/output error; the old content is in '" + copy + "'");
+            "Cannot save '" + path +
+                "': Input/output error; the old content is kept in a copy beside the file");
+  // The message has no room for the copy's name and folder; the list of left copies names it.
+  EXPECT_EQ(LeftSaveCopies(path).Names, std::vector<std::string>{dir.File(copy)});
 }
 
 // A process limit on file size ends a process that writes beyond it with SIGXFSZ. The save
@@ -639,7 +643,142 @@ TEST(SaveFileSafely, KilledSaveLeavesTheOldContent) {
     } else {
       EXPECT_EQ(ReadBytes(path), kOld);
     }
+
+    // The next save removes what the killed one left unannounced; the copy of the old content
+    // stays, and is the one thing the list of left copies names.
+    SaveFileSafely(path, kNew);
+    EXPECT_EQ(ReadBytes(path), kNew);
+    std::vector<std::string> hidden;
+    for (const auto& name : dir.Names()) {
+      if (name.starts_with(".")) {
+        hidden.push_back(dir.File(name));
+      }
+    }
+    EXPECT_EQ(hidden, LeftSaveCopies(path).Names) << "every hidden file left is announced";
+    EXPECT_EQ(hidden.size(), suffix == ".bak" ? 1u : 0u);
   }
+}
+
+// Hidden ".tmp" files that a save in another process still uses, or that are not the user's, are
+// not taken for stale ones.
+TEST(SaveFileSafely, NextSaveRemovesOnlyItsOwnStaleTemporaries) {
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  WriteBytes(path, kOld);
+  const struct {
+    const char* name;
+    bool locked;  // held with flock by a process that is still saving
+    uid_t owner;  // 0: the test's own user
+    bool removed;
+  } cases[] = {
+      {".eq.dat.00000000000a.tmp", false, 0, true},
+      {".eq.dat.00000000000b.tmp", true, 0, false},
+      {".eq.dat.00000000000c.tmp", false, 4321, false},
+      {".other.dat.00000000000d.tmp", false, 0, false},
+  };
+  std::vector<int> holders;
+  for (const auto& c : cases) {
+    WriteBytes(dir.File(c.name), kNew);
+    if (c.owner != 0 && ::chown(dir.File(c.name).c_str(), c.owner, c.owner) != 0) {
+      GTEST_SKIP() << "needs root to make files of other users";
+    }
+    if (c.locked) {
+      holders.push_back(::open(dir.File(c.name).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(holders.back(), LOCK_EX), 0);
+      // Its own descriptor is another open file: the save's test of the lock must see it held.
+    }
+  }
+  SaveFileSafely(path, kNew);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(::access(dir.File(c.name).c_str(), F_OK) != 0, c.removed);
+  }
+  for (const int fd : holders) {
+    ::close(fd);
+  }
+}
+
+// Only what an interrupted in-place save of this user can have left is announced: names that
+// another user planted (a file of theirs, a link to a secret file, a file with other access) are
+// not offered to the user as the old content of the file.
+TEST(LeftSaveCopies, NamesOnlyWhatTheUsersOwnSaveCanLeave) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to make files of other users";
+  }
+  const TempDir dir;
+  const std::string path = dir.File("eq.dat");
+  WriteBytes(path, kOld);
+  constexpr gid_t kPlayers = 4322;
+  ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), kPlayers), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const struct {
+    const char* name;
+    const char* link;  // a symbolic link to this instead of a file
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool hardLinked;
+    bool announced;
+  } cases[] = {
+      {".eq.dat.000000000001.bak", nullptr, 0, kPlayers, 0640, false, true},
+      {".eq.dat.000000000002.bak", nullptr, 0, 0, 0600, false, true},  // group not given
+      {".eq.dat.000000000003.bak", nullptr, 4321, kPlayers, 0640, false, false},
+      {".eq.dat.000000000004.bak", "/etc/shadow", 0, 0, 0777, false, false},
+      {".eq.dat.000000000005.bak", "eq.dat", 0, 0, 0777, false, false},
+      {".eq.dat.000000000006.bak", nullptr, 0, kPlayers, 0644, false, false},
+      {".eq.dat.000000000007.bak", nullptr, 0, 4321, 0640, false, false},
+      {".eq.dat.000000000008.bak", nullptr, 0, kPlayers, 0640, true, false},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const std::string name = dir.File(c.name);
+    if (c.link != nullptr) {
+      ASSERT_EQ(::symlink(c.link, name.c_str()), 0);
+      continue;
+    }
+    WriteBytes(name, kOld);
+    ASSERT_EQ(::chown(name.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    if (c.hardLinked) {
+      ASSERT_EQ(::link(name.c_str(), dir.File("elsewhere").c_str()), 0);
+    }
+    if (c.announced) {
+      expected.push_back(name);
+    }
+  }
+  const TLeftSaveCopies copies = LeftSaveCopies(path);
+  EXPECT_EQ(copies.Names, expected);
+  EXPECT_TRUE(copies.Complete);
+}
+
+// Names longer than the room in a hidden name keep their start and a digest of the whole name:
+// two names with the same first 200 bytes do not share their copies, and every hidden name stays
+// within the 255 bytes a name may have.
+TEST(SaveFileSafely, LongNamesThatShareTheirStartDoNotShareCopies) {
+  const TempDir dir;
+  const std::string start(200, 'a');
+  const std::string first = dir.File(start + "x.dat");
+  const std::string second = dir.File(start + "y.dat");
+  for (const std::string& path : {first, second}) {
+    WriteBytes(path, kOld);
+    ASSERT_EQ(::link(path.c_str(), (path + ".player").c_str()), 0);
+  }
+  {
+    const FaultyCalls faults;
+    FaultyCalls::writeFailsFrom = 2;  // the overwrite fails, and so does writing the old back
+    FaultyCalls::writeError = EIO;
+    const std::string message = SaveError(first);
+    EXPECT_TRUE(message.ends_with("kept in a copy beside the file")) << message;
+  }
+  const std::vector<std::string> copies = LeftSaveCopies(first).Names;
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string copyName = copies[0].substr(dir.Path().string().size() + 1);
+  EXPECT_LE(copyName.size(), 255u);
+  EXPECT_TRUE(copyName.starts_with("." + start.substr(0, 100))) << copyName;
+  EXPECT_EQ(ReadBytes(copies[0]), kOld);
+  EXPECT_EQ(LeftSaveCopies(second).Names, std::vector<std::string>{});
+  SaveFileSafely(second, kNew);  // its save does not take the other's copy for a stale file
+  EXPECT_EQ(LeftSaveCopies(first).Names, copies);
 }
 
 // Paths up to the system's limit save: nothing longer than the path itself is ever formed.
