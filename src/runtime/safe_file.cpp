@@ -493,7 +493,9 @@ bool ScanHiddenNames(const TWalkedPath& target, Visit visit) {
   const auto deadline = std::chrono::steady_clock::now() + kScanTime;
   bool complete = true;
   for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
-    if (std::string_view(entry->d_name).starts_with(head)) {
+    // Hidden files of a save are regular files; the folder tells most other kinds for nothing.
+    const bool mayBeFile = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+    if (mayBeFile && std::string_view(entry->d_name).starts_with(head)) {
       visit(entry->d_name);
     }
     if (count % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {

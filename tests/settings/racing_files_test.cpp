@@ -102,8 +102,8 @@ std::vector<std::string> HiddenNames(const TempDir& dir) {
 pid_t TracedProgram(pid_t tracer, const std::string& program) {
   pid_t found = 0;
   WaitFor([&] {
-    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" +
-                           std::to_string(tracer) + "/children");
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                           "/children");
     for (pid_t child = 0; children >> child;) {
       std::error_code error;
       if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) ==
@@ -158,8 +158,7 @@ TEST(RacingFiles, InPlaceSavesOfOneFileTakeTurns) {
                path + "' " + std::to_string(c.held));
     // Its copy of the old content is named once it is complete, right before the overwrite.
     ASSERT_TRUE(WaitFor([&] { return !HiddenNames(dir).empty(); })) << "the held save began";
-    Child second(std::string(LARKSPUR_SAVE_HELPER " '") + path + "' " +
-                 std::to_string(c.second));
+    Child second(std::string(LARKSPUR_SAVE_HELPER " '") + path + "' " + std::to_string(c.second));
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(held.Wait(), 0);
 
@@ -202,10 +201,11 @@ TEST(RacingFiles, LoadReadsTheFileThatReplacedTheOneItFound) {
   ::unlink(log.c_str());
 
   const std::string output = dir.File("load.out");
-  Child load("env " + std::string(kNoLeakCheck) +
-                 " strace -qq -o /dev/null -e trace=openat -e inject=openat:delay_enter=1000000:when=" +
-                 std::to_string(nth) + " " LARKSPUR_SAVE_HELPER " --load '" + path + "'",
-             output);
+  Child load(
+      "env " + std::string(kNoLeakCheck) +
+          " strace -qq -o /dev/null -e trace=openat -e inject=openat:delay_enter=1000000:when=" +
+          std::to_string(nth) + " " LARKSPUR_SAVE_HELPER " --load '" + path + "'",
+      output);
   const pid_t loader = TracedProgram(load.Pid(), LARKSPUR_SAVE_HELPER);
   ASSERT_GT(loader, 0);
   constexpr const char* kOpenAt = "257";
@@ -215,8 +215,8 @@ TEST(RacingFiles, LoadReadsTheFileThatReplacedTheOneItFound) {
     const std::vector<std::string> call = SystemCallOf(loader);
 
     return call.size() > 3 && call[0] == kOpenAt && call[3] == flags;
-  })) << "the load was not held at its open (call " << nth << " of process " << loader << ": "
-        << ")";
+  })) << "the load was not held at its open (call "
+      << nth << " of process " << loader << ")";
   WriteBytes(dir.File("eq.new"), "0.1 0.1\r\n");
   ASSERT_EQ(::rename(dir.File("eq.new").c_str(), path.c_str()), 0);
 
