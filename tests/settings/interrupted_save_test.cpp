@@ -61,11 +61,11 @@ struct Call {
 };
 
 // The system calls of a save from the helper's marker on, as strace shows them.
-std::vector<Call> CallsOfSave(const std::string& path) {
+std::vector<Call> CallsOfSave(const std::string& options, const std::string& path) {
   const TempDir logDir;
   const std::string log = logDir.File("trace");
   const std::string command = "strace -f -qq " + std::string(kNoLeakCheck) + " -o '" + log +
-                              "' " LARKSPUR_SAVE_HELPER " '" + path + "'";
+                              "' " LARKSPUR_SAVE_HELPER " " + options + "'" + path + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(log);
   const std::regex callLine(R"(^(?:\d+\s+)?([a-z_0-9]+)\()");
@@ -94,11 +94,13 @@ struct Outcome {
   std::string file;  // "old", "new" or "mix"
   std::vector<std::string> copies;
   bool namedNewFile = false;
+  bool unfinishedCopy = false;
 };
 
 std::string Described(const Outcome& outcome) {
   return outcome.file + (outcome.copies.empty() ? "" : " + complete copy") +
-         (outcome.namedNewFile ? " + hidden .tmp with the new content" : "");
+         (outcome.namedNewFile ? " + hidden .tmp with new content" : "") +
+         (outcome.unfinishedCopy ? " + hidden .tmp, an unfinished copy" : "");
 }
 
 }  // namespace
@@ -109,8 +111,13 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
   }
   const struct {
     const char* name;
-    bool hardLink;  // a second name makes the save go in place
-  } ways[] = {{"atomic", false}, {"in place", true}};
+    bool hardLink;        // a second name makes the save go in place
+    const char* options;  // of the helper: "--named-temporaries" acts as a file system without
+                          // unnamed temporary files
+  } ways[] = {{"atomic", false, ""},
+              {"in place", true, ""},
+              {"atomic, named temporaries", false, "--named-temporaries "},
+              {"in place, named temporaries", true, "--named-temporaries "}};
   const std::string oldContent = OldContent();
   const std::string newContent = NewContent();
   for (const auto& way : ways) {
@@ -128,7 +135,7 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
     std::vector<Call> calls;
     {
       const TempDir dir;
-      calls = CallsOfSave(prepare(dir));
+      calls = CallsOfSave(way.options, prepare(dir));
     }
     ASSERT_GT(calls.size(), 5u) << "no save seen in the trace";
     std::printf("%s save, killed at:\n", way.name);
@@ -137,10 +144,10 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
       SCOPED_TRACE(call.name + " #" + std::to_string(call.nth));
       const TempDir dir;
       const std::string path = prepare(dir);
-      const std::string command = "strace -f -qq " + std::string(kNoLeakCheck) +
-                                  " -o /dev/null -e inject=" + call.name +
-                                  ":signal=KILL:when=" + std::to_string(call.nth) +
-                                  " " LARKSPUR_SAVE_HELPER " '" + path + "' 2>/dev/null";
+      const std::string command =
+          "strace -f -qq " + std::string(kNoLeakCheck) + " -o /dev/null -e inject=" + call.name +
+          ":signal=KILL:when=" + std::to_string(call.nth) + " " LARKSPUR_SAVE_HELPER " " +
+          way.options + "'" + path + "' 2>/dev/null";
       ASSERT_NE(std::system(command.c_str()), 0) << "the save was not killed: " << command;
 
       Outcome outcome;
@@ -149,9 +156,18 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
           outcome.copies.push_back(name);
         } else if (!way.hardLink && std::regex_match(name, kNewFileName)) {
           // The atomic way names its complete, flushed new file only to rename it over the old
-          // one in the next call.
+          // one in the next call; without unnamed files it has its name while it is written.
           outcome.namedNewFile = true;
-          EXPECT_EQ(ReadBytes(dir.File(name)), newContent);
+          const std::string written = ReadBytes(dir.File(name));
+          if (way.options[0] == '\0') {
+            EXPECT_EQ(written, newContent);
+          } else {
+            EXPECT_TRUE(newContent.starts_with(written));
+          }
+        } else if (way.hardLink && std::regex_match(name, kNewFileName)) {
+          // Without unnamed files, the copy of the old content has a hidden name while it is
+          // written; the file itself is not touched until the copy is complete and renamed.
+          outcome.unfinishedCopy = true;
         } else {
           EXPECT_TRUE(name == "eq.dat" || (way.hardLink && name == "player.dat"))
               << "left behind: " << name;
@@ -159,6 +175,9 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
       }
       const std::string content = ReadBytes(path);
       outcome.file = content == oldContent ? "old" : content == newContent ? "new" : "mix";
+      if (outcome.unfinishedCopy) {
+        EXPECT_EQ(outcome.file, "old");
+      }
       EXPECT_LE(outcome.copies.size(), 1u);
       if (outcome.copies.empty()) {
         EXPECT_NE(outcome.file, "mix") << "a mix without the way back";
@@ -175,6 +194,20 @@ TEST(InterruptedSave, KilledAtEverySystemCallLeavesOldOrNewContentOrACompleteCop
                                                    copy + "'.");
         EXPECT_EQ(ReadBytes(copy), oldContent) << "telling of the copy leaves it";
       }
+      // The next save removes what the killed one left unannounced; what stays beside the file
+      // is the copy of the old content, and the notice names it.
+      const std::string again =
+          LARKSPUR_SAVE_HELPER " " + std::string(way.options) + "'" + path + "'";
+      ASSERT_EQ(std::system(again.c_str()), 0) << again;
+      EXPECT_EQ(ReadBytes(path), newContent);
+      std::vector<std::string> hidden;
+      for (const std::string& name : dir.Names()) {
+        if (name.starts_with(".")) {
+          hidden.push_back(name);
+        }
+      }
+      EXPECT_EQ(hidden, outcome.copies) << "a hidden file that the notice does not name";
+
       const std::string shown = Described(outcome);
       if (shown != lastShown) {
         std::printf("  %-12s #%-3d -> %s\n", call.name.c_str(), call.nth, shown.c_str());

@@ -2,6 +2,7 @@
 // of its system calls, hold it at one, or run two at once on one file:
 //   save_helper FILE [POSITION]   saves every band at POSITION dB (default +3)
 //   save_helper --load FILE       loads FILE and prints band 1's left position, or the message
+// --named-temporaries first acts as a file system without unnamed temporary files.
 // It asks the system about a name that exists nowhere right before the save or load, which marks
 // in a trace where it begins.
 
@@ -12,12 +13,18 @@
 #include <string>
 
 #include "runtime/exceptions.h"
+#include "runtime/safe_file.h"
 #include "settings/equalizer_file.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--named-temporaries") {
+    SaveFileCalls().UnnamedTemporaries = false;
+    --argc;
+    ++argv;
+  }
   const bool load = argc == 3 && std::string(argv[1]) == "--load";
   if (argc < 2 || argc > 3) {
-    std::fputs("usage: save_helper FILE [POSITION] | save_helper --load FILE\n", stderr);
+    std::fputs("usage: save_helper [--named-temporaries] FILE [POSITION] | --load FILE\n", stderr);
     return 2;
   }
   TBandSettings settings;
