@@ -28,7 +28,7 @@ InstructionCount::InstructionCount(pid_t pid, CallgrindRun& run) : pid_(pid), ru
     control("--zero");
 }
 
-std::optional<double> InstructionCount::Stop() {
+std::optional<double> InstructionCount::stop() {
   if (run_.out.empty())
     return std::nullopt;
   const std::string name = "phase" + std::to_string(++run_.dumps);

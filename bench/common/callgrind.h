@@ -27,7 +27,7 @@ class InstructionCount {
  public:
   InstructionCount(pid_t pid, CallgrindRun& run);
   // The instructions since the start; none if they could not be read.
-  std::optional<double> Stop();
+  std::optional<double> stop();
 
  private:
   bool control(const std::string& what) const;

@@ -74,7 +74,7 @@ struct Tally {
   double cpuMs = 0, serverMs = 0, instructions = 0;
   long notifies = 0;
 
-  Phase Result() const {
+  Phase result() const {
     Phase phase;
     const double count = static_cast<double>(latencies.size());
     if (count == 0)
@@ -105,7 +105,7 @@ void measureInputs(XInput& x, WatchedProgram& child, const Options& options, int
   tally.cpuMs += threadsCpuMs(child.pid) - cpuBefore;
   if (options.xserver != 0)
     tally.serverMs += threadsCpuMs(options.xserver) - serverBefore;
-  tally.instructions += instructions.Stop().value_or(0);
+  tally.instructions += instructions.stop().value_or(0);
 }
 
 // The two programs of a round, both running, side by side.
@@ -292,13 +292,13 @@ std::array<Round, 2> measureRound(XInput& x, const Subject& programSubject,
   const Tallies exposes = measureExposes(x, pair, options);
   for (int which = 0; which < 2; ++which) {
     Round& round = rounds[which];
-    round.keysLocked = keysLocked[which].Result();
-    round.dragLocked = locked.tallies[which].Result();
-    round.keysUnlocked = keysUnlocked[which].Result();
-    round.dragUnlocked = unlocked.tallies[which].Result();
+    round.keysLocked = keysLocked[which].result();
+    round.dragLocked = locked.tallies[which].result();
+    round.keysUnlocked = keysUnlocked[which].result();
+    round.dragUnlocked = unlocked.tallies[which].result();
     round.wakeUpsShown = std::max(locked.wakeUpsShown[which], unlocked.wakeUpsShown[which]);
     round.wakeUpsIdle = std::max(locked.wakeUpsIdle[which], unlocked.wakeUpsIdle[which]);
-    round.exposes = exposes[which].Result();
+    round.exposes = exposes[which].result();
   }
   for (WatchedProgram* child : pair)
     checkPlace(x, *child);
