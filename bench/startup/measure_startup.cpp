@@ -18,30 +18,28 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
+#include "common/command_line.h"
+#include "common/process_sampling.h"
+#include "common/statistics.h"
 #include "common/x_measuring.h"
 
 namespace {
 
-using namespace x_measuring;
+using namespace bench;
 
 struct Sample {
   double mapMs;       // exec to MapNotify
@@ -63,38 +61,6 @@ struct Options {
   std::string program, baseline, bare;
 };
 
-[[noreturn]] void die(const std::string& message) {
-  std::fprintf(stderr, "measure_startup: %s\n", message.c_str());
-  std::exit(1);
-}
-
-// The CPU clock of another process counts every thread, the ended ones too, in nanoseconds; the
-// utime and stime fields of /proc/<pid>/stat hold the same sum but only in 10 ms ticks, which is
-// too coarse for start-ups of a few hundred milliseconds.
-std::optional<double> processCpuMs(pid_t pid) {
-  clockid_t clock{};
-  if (clock_getcpuclockid(pid, &clock) != 0)
-    return std::nullopt;
-  timespec ts{};
-  if (clock_gettime(clock, &ts) != 0)
-    return std::nullopt;
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-std::optional<double> peakRssMiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      std::istringstream fields(line.substr(6));
-      double kib = 0;
-      if (fields >> kib)
-        return kib / 1024.0;
-    }
-  }
-  return std::nullopt;
-}
-
 bool redirectRefused = false;
 int noteRedirectRefused(Display*, XErrorEvent* error) {
   if (error->error_code == BadAccess)
@@ -114,20 +80,6 @@ bool windowManagerRunning(Display* display) {
   return redirectRefused;
 }
 
-std::string describeStatus(int status) {
-  if (WIFEXITED(status))
-    return "exit code " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status))
-    return std::string("signal ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
-void killAndReap(pid_t pid) {
-  kill(pid, SIGKILL);
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // What the X server tells about the window being measured.
 struct Watch {
   Display* display;
@@ -139,35 +91,13 @@ Sample measureOnce(const Watch& watch, const Subject& subject, int timeoutSecond
   const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
   const Window root = DefaultRootWindow(display);
 
-  // The child's messages are kept aside and shown only if it fails.
-  char logName[] = "/tmp/measure_startup.XXXXXX";
-  const int logFd = mkostemp(logName, O_CLOEXEC);
-  if (logFd < 0)
-    die("cannot create a temporary file");
-  unlink(logName);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, logFd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, ConnectionNumber(display));
-
-  std::vector<std::string> envStrings = childEnvironment();
-  std::vector<char*> envp;
-  for (std::string& entry : envStrings)
-    envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string path = subject.path;
-  char* argv[] = {path.data(), nullptr};
-
+  const std::string& path = subject.path;
   XSync(display, True);  // drop events of earlier runs
-  pid_t pid = 0;
-  const double start = nowMs();
-  const int spawnError = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0)
-    die("cannot start " + path + ": " + std::strerror(spawnError));
+  // The child's messages are kept aside and shown only if it fails.
+  const ChildProcess child = startChild({path}, ConnectionNumber(display));
+  const pid_t pid = child.pid;
+  const int logFd = child.logFd;
+  const double start = child.startedMs;
 
   Sample sample{};
   bool mapped = false;
@@ -202,15 +132,15 @@ Sample measureOnce(const Watch& watch, const Subject& subject, int timeoutSecond
         if (XRectInRegion(drawn, window.x, window.y, window.width, window.height) != RectangleIn)
           continue;
         const std::optional<double> cpu = processCpuMs(pid);
-        const std::optional<double> hwm = peakRssMiB(pid);
+        const long hwmKiB = statusKiB(pid, "VmHWM:");
         killAndReap(pid);
         close(logFd);
         XDestroyRegion(drawn);
-        if (!cpu || !hwm)
+        if (!cpu || hwmKiB < 0)
           die("cannot read the CPU time or memory of " + path);
         sample.frameMs = now - start;
         sample.frameCpuMs = *cpu;
-        sample.hwmMiB = *hwm;
+        sample.hwmMiB = static_cast<double>(hwmKiB) / 1024.0;
         return sample;
       }
     }
@@ -307,40 +237,32 @@ void printComparison(const Subject& subject, const Subject& reference, bool with
   std::printf("\n");
 }
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: measure_startup --baseline PATH --bare PATH [--program PATH] [--runs N]\n"
-               "                       [--timeout SECONDS]\n"
-               "Runs under an X server without a window manager "
-               "(scripts/lib/xsession.sh --no-wm -- ...).\n");
-  std::exit(2);
-}
+constexpr const char* kUsage =
+    "usage: measure_startup --baseline PATH --bare PATH [--program PATH] [--runs N]\n"
+    "                       [--timeout SECONDS]\n"
+    "Runs under an X server without a window manager "
+    "(scripts/lib/xsession.sh --no-wm -- ...).\n";
 
 Options parseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc)
-      usage();
-    const std::string value = argv[++i];
-    if (name == "--program") {
-      options.program = value;
-    } else if (name == "--baseline") {
-      options.baseline = value;
-    } else if (name == "--bare") {
-      options.bare = value;
-    } else if (name == "--runs" || name == "--timeout") {
-      char* end = nullptr;
-      const long number = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || number < 1 || number > 1000)
-        usage();
-      (name == "--runs" ? options.runs : options.timeoutSeconds) = static_cast<int>(number);
+  CommandLine line(argc, argv, kUsage);
+  while (line.next()) {
+    if (line.is("--program")) {
+      options.program = line.value();
+    } else if (line.is("--baseline")) {
+      options.baseline = line.value();
+    } else if (line.is("--bare")) {
+      options.bare = line.value();
+    } else if (line.is("--runs")) {
+      options.runs = line.number(1, 1000);
+    } else if (line.is("--timeout")) {
+      options.timeoutSeconds = line.number(1, 1000);
     } else {
-      usage();
+      line.fail();
     }
   }
   if (options.baseline.empty() || options.bare.empty())
-    usage();
+    line.fail();
   return options;
 }
 

@@ -112,6 +112,14 @@ xsession_start() {
   return 0
 }
 
+# Prints "X Y", where the client area of window WID begins on the screen (the frame around it
+# not counted); prints nothing when the window has gone.
+xsession_window_origin() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+         END { if (x != "" && y != "") print x, y }'
+}
+
 # Prints "LEFT RIGHT TOP BOTTOM", the widths of the frame that the window manager has put around
 # window WID. The manager frames a window a moment after it is mapped, and until then the window
 # has no _NET_FRAME_EXTENTS: this waits up to SECONDS (default XSESSION_TIMEOUT) for them and

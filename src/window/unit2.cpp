@@ -67,25 +67,6 @@ std::span<const TPublishedMethod> TForm1::PublishedMethods() const {
 
 namespace {
 
-// The band of a control, 1 to 32, found by looking it up in a channel's arrays; 0 if it is in
-// neither.
-template <class Control>
-int FindBand(const std::array<Control*, TBandSettings::BandCount>& left,
-             const std::array<Control*, TBandSettings::BandCount>& right, const TObject* Sender,
-             TChannel& channel) {
-  for (int band = 1; band <= TBandSettings::BandCount; ++band) {
-    if (left[band - 1] == Sender) {
-      channel = chLeft;
-      return band;
-    }
-    if (right[band - 1] == Sender) {
-      channel = chRight;
-      return band;
-    }
-  }
-  return 0;
-}
-
 // A position as the labels beside the sliders write it: "+3 dB", "0 dB", "-12 dB".
 QString DecibelText(int position) {
   return (position > 0 ? QStringLiteral("+") : QString()) + QString::number(position) +
@@ -132,20 +113,22 @@ std::string TForm1::ShowInterruptedSave(const std::string& fileName,
 }
 
 void TForm1::muteOnClick(TObject* Sender) {
-  TChannel channel = chLeft;
-  const int band = FindBand(muteL, muteR, Sender, channel);
-  if (band == 0)
+  const TBandPlace* where = BandOf(Sender);
+  if (where == nullptr || where->slider)
     return;
+  const TChannel channel = where->channel;
+  const int band = where->band;
   const TCheckBox* box = (channel == chLeft ? muteL : muteR)[band - 1];
   const TBandEditing::TAction action(Editing);
   BandSettings.MuteClicked(channel, band, box->Checked());
 }
 
 void TForm1::eqOnChange(TObject* Sender) {
-  TChannel channel = chLeft;
-  const int band = FindBand(eqL, eqR, Sender, channel);
-  if (band == 0)
+  const TBandPlace* where = BandOf(Sender);
+  if (where == nullptr || !where->slider)
     return;
+  const TChannel channel = where->channel;
+  const int band = where->band;
   const TTrackBar* slider = (channel == chLeft ? eqL : eqR)[band - 1];
   if (Editing.InAction()) {
     // Set by the program while following the settings, or part of an action under way.
@@ -197,7 +180,16 @@ void TForm1::FindBandControls() {
     eqR[band - 1] = &ComponentOf<TTrackBar>("eq_r_" + number);
     muteL[band - 1] = &ComponentOf<TCheckBox>("mute_l_" + number);
     muteR[band - 1] = &ComponentOf<TCheckBox>("mute_r_" + number);
+    for (const TChannel channel : {chLeft, chRight}) {
+      bandPlaces_[(channel == chLeft ? eqL : eqR)[band - 1]] = {channel, band, true};
+      bandPlaces_[(channel == chLeft ? muteL : muteR)[band - 1]] = {channel, band, false};
+    }
   }
+}
+
+const TForm1::TBandPlace* TForm1::BandOf(const TObject* Sender) const {
+  const auto found = bandPlaces_.find(Sender);
+  return found == bandPlaces_.end() ? nullptr : &found->second;
 }
 
 void TForm1::DescribeBandControls() {
@@ -286,12 +278,11 @@ void CopyBand(TBandSettings& settings, TChannel from, int band) {
 }  // namespace
 
 void TForm1::BandContextPopup(TObject* Sender, const TContextPopupPlace& place) {
-  TChannel channel = chLeft;
-  int band = FindBand(eqL, eqR, Sender, channel);
-  if (band == 0)
-    band = FindBand(muteL, muteR, Sender, channel);
-  if (band == 0)
+  const TBandPlace* where = BandOf(Sender);
+  if (where == nullptr)
     return;
+  const TChannel channel = where->channel;
+  const int band = where->band;
   // Every entry is one step of the history, and acts through the settings like the controls.
   const auto entry = [this](auto change) {
     return [this, change](TObject*) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "components/controls/button.h"
 #include "components/controls/check_box.h"
@@ -35,8 +36,7 @@ class TForm1 : public TForm {
 #define LARKSPUR_FORM1_COMPONENT(Class, Name) Class* Name = nullptr;
 #include "window/unit2_components.h"
 
-  // The controls of each band, entry n-1 for band n: the only link from a control to its
-  // channel and band. Filled by Form1OnCreate.
+  // The controls of each band, entry n-1 for band n. Filled by Form1OnCreate.
   std::array<TTrackBar*, TBandSettings::BandCount> eqL{};
   std::array<TTrackBar*, TBandSettings::BandCount> eqR{};
   std::array<TCheckBox*, TBandSettings::BandCount> muteL{};
@@ -75,9 +75,18 @@ class TForm1 : public TForm {
   std::span<const TPublishedMethod> PublishedMethods() const override;
 
  private:
+  // Where a control of the band arrays sits: its channel, its band (1 to 32), and whether it is
+  // the slider or the mute box.
+  struct TBandPlace {
+    TChannel channel = chLeft;
+    int band = 0;
+    bool slider = false;
+  };
   // Fills the band arrays with the controls named eq_l_<band>, eq_r_<band>, mute_l_<band> and
-  // mute_r_<band>.
+  // mute_r_<band>, and bandPlaces_ with their places.
   void FindBandControls();
+  // The place of a handler's Sender; nullptr for an object that is no control of the arrays.
+  const TBandPlace* BandOf(const TObject* Sender) const;
   // Names every slider and mute box by channel and band for assistive technology, and gives the
   // sliders their value text in decibels, a description with the value and the mute state, and a
   // hint with band, value and mute state.
@@ -93,6 +102,10 @@ class TForm1 : public TForm {
   // notice; one equal to `shownBefore` is not shown again.
   static std::string ShowInterruptedSave(const std::string& fileName,
                                          const std::string& shownBefore = {});
+
+  // Every slider and mute box of the band arrays to its place, for the handlers, which all of
+  // them share.
+  std::unordered_map<const TObject*, TBandPlace> bandPlaces_;
 };
 
 // The main window, from the moment its object exists until it is destroyed.

@@ -70,8 +70,7 @@ case_drag_value_follows_thumb() {
   e2e_start_program
   local wid wx wy
   wid="$(e2e_wait_window "$TITLE")"
-  wx="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  wy="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r wx wy < <(e2e_window_origin "$wid")
   # The thumb of band 2's left slider, in the middle at the start.
   local x=46 y=98 offset picture="$XSESSION_DIR/drag.xwd"
   e2e_activate "$wid"

@@ -29,8 +29,7 @@ expect_still_open() {
 frame_off_centre() {
   local wid="$1" left right top bottom x y width height screen_width screen_height
   read -r left right top bottom < <(e2e_frame_extents "$wid")
-  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r x y < <(e2e_window_origin "$wid")
   IFS=x read -r width height < <(e2e_client_size "$wid")
   screen_width="$(xwininfo -root | awk '/^ *Width:/ { print $NF }')"
   screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $NF }')"

@@ -26,6 +26,7 @@
 #   e2e_wait_window TITLE [SECONDS]   print the id of the program's visible window with this title
 #   e2e_wait_no_window TITLE [SECONDS]  wait until the program shows no window with this title
 #   e2e_client_size WID               print the client area as WIDTHxHEIGHT
+#   e2e_window_origin WID             print "X Y", where the client area begins on the screen
 #   e2e_size_hints WID                print "min WxH max WxH" from WM_NORMAL_HINTS
 #   e2e_frame_extents WID             print "LEFT RIGHT TOP BOTTOM" of the window manager's frame,
 #                                     once the manager has framed the window
@@ -256,6 +257,13 @@ _e2e_window_titles() {
 
 e2e_client_size() {
   xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'
+}
+
+e2e_window_origin() {
+  local origin
+  origin="$(xsession_window_origin "$1")"
+  [ -n "$origin" ] || e2e_fail "window $1 has gone"
+  echo "$origin"
 }
 
 e2e_size_hints() {

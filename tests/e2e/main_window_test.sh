@@ -25,8 +25,7 @@ drag_frame_corner() {
   local wid="$1" extents right bottom x y width height
   extents="$(e2e_frame_extents "$wid")"
   read -r _ right _ bottom <<<"$extents"
-  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r x y < <(e2e_window_origin "$wid")
   IFS=x read -r width height < <(e2e_client_size "$wid")
   local corner_x=$((x + width + right - 1)) corner_y=$((y + height + bottom - 1))
   xdotool mousemove --sync "$corner_x" "$corner_y" mousedown 1 \
@@ -94,8 +93,7 @@ maximized_size() {
 double_click_title() {
   local wid="$1" top x y width
   read -r _ _ top _ < <(e2e_frame_extents "$wid")
-  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r x y < <(e2e_window_origin "$wid")
   width="$(xwininfo -id "$wid" | awk '/^ *Width:/ { print $NF }')"
   xdotool mousemove --sync $((x + width / 2)) $((y - top / 2)) click --repeat 2 --delay 80 1
 }
@@ -203,8 +201,7 @@ case_uncovered_window_shows_its_changes() {
   e2e_click "$wid" 22 98 # the first left slider's thumb: the keys go to it
   sleep 0.5
   window_picture "$wid" "$pictures/before"
-  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r x y < <(e2e_window_origin "$wid")
   read -r width height < <(e2e_client_size "$wid" | tr x ' ')
   xlogo -geometry "${width}x${height}+${x}+$((y - 40))" -bg black 2>/dev/null &
   cover_pid=$!

@@ -14,8 +14,7 @@ frame_place() {
   local wid="$1" extents left bottom x y height screen_height
   extents="$(e2e_frame_extents "$wid")"
   read -r left _ _ bottom <<<"$extents"
-  x="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $NF }')"
-  y="$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $NF }')"
+  read -r x y < <(e2e_window_origin "$wid")
   height="$(xwininfo -id "$wid" | awk '/^ *Height:/ { print $NF }')"
   screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $NF }')"
   echo "$((x - left)) $((screen_height - (y + height + bottom)))"

@@ -10,17 +10,28 @@
 
 // Locales for the tests that show what the user's national settings change and what they must
 // not change. Test machines rarely have any locale but C, so a missing one is compiled with
-// localedef into a temporary folder that LOCPATH points to.
+// localedef into a folder that LOCPATH points to: once for the whole build by the test
+// german_locale, whose folder the tests learn from LARKSPUR_TEST_LOCALES, or, for a test run on
+// its own outside CTest, into a temporary folder.
 
 // A German locale (decimal comma) that the process and the programs it starts can load: an
-// installed one, or one compiled for the object's lifetime. Name() is empty when neither way
-// worked.
+// installed one, the build's compiled one, or one compiled for the object's lifetime. Name() is
+// empty when none of these worked.
 class GermanLocale {
  public:
   GermanLocale() {
     for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8"}) {
       if (Loads(candidate)) {
         name_ = candidate;
+        return;
+      }
+    }
+    // LOCPATH is set only while the object lives: it hides every installed locale, C.UTF-8
+    // included, from the rest of the test.
+    if (const char* built = std::getenv("LARKSPUR_TEST_LOCALES")) {
+      SetLocpath(built);
+      if (Loads("de_DE.UTF-8")) {
+        name_ = "de_DE.UTF-8";
         return;
       }
     }
@@ -32,13 +43,14 @@ class GermanLocale {
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());  // warnings give status 1
-    ::setenv("LOCPATH", folder_.c_str(), 1);
+    SetLocpath(folder_.c_str());
     if (Loads("de_DE.UTF-8"))
       name_ = "de_DE.UTF-8";
   }
   ~GermanLocale() {
-    if (!folder_.empty()) {
+    if (locpathSet_)
       ::unsetenv("LOCPATH");
+    if (!folder_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(folder_, ignored);
     }
@@ -49,6 +61,10 @@ class GermanLocale {
   const std::string& Name() const { return name_; }
 
  private:
+  void SetLocpath(const char* folder) {
+    ::setenv("LOCPATH", folder, 1);
+    locpathSet_ = true;
+  }
   // The C library loses memory in newlocale() when LOCPATH is set, so setlocale() it is.
   static bool Loads(const char* name) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -57,7 +73,8 @@ class GermanLocale {
     return loaded;
   }
 
-  std::filesystem::path folder_;
+  bool locpathSet_ = false;
+  std::filesystem::path folder_;  // compiled for this object alone; empty if not
   std::string name_;
 };
 

@@ -41,6 +41,7 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 // there is no selection range), a tick mark at every position and the thumb, all edged in the
 // text colour, and a focus rectangle (FocusFrameColor) while it has the keyboard focus.
 class TValueBubble;
+struct TTrackBarGeometry;
 
 class TTrackBar : public TWidgetControl<QSlider> {
   Q_OBJECT
@@ -60,7 +61,7 @@ class TTrackBar : public TWidgetControl<QSlider> {
   TNotifyEvent OnEndPress;
   // True from a press of the primary button until OnEndPress: the changes meanwhile belong to
   // one movement (a drag, a click or a hold on the track).
-  bool Pressed() const { return pressed_; }
+  bool Pressed() const { return press_.held; }
 
   int Position() const { return value(); }
   // Clamped to Min..Max; setting the position it already has raises nothing.
@@ -127,67 +128,52 @@ class TTrackBar : public TWidgetControl<QSlider> {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  enum class TPress { None, Thumb, Track };
-
-  // Runs a change made by the program, then raises OnChange if the position moved.
-  template <class Change>
-  void ProgramChange(Change change);
+  // Raises OnChange after a change by the program (SetPosition, SetMin, SetMax) if it moved the
+  // position from `before`.
+  void ChangedByProgram(int before);
   // The toolkit's setter, for SetPosition and UserSetPosition only.
   using QSlider::setValue;
-
   // UserSetPosition a number of positions away from the current one.
   void UserMoveBy(int delta);
-  // The coordinate along the slider's axis, in pixels.
-  int AlongAxis(QPoint point) const;
-  // +1 or -1 for a point on the track beside the thumb: the direction in which the position
-  // moves toward it; 0 for a point level with the thumb.
-  int DirectionToward(QPoint point) const;
-  // The position whose thumb starts at `pixel` along the axis.
-  int PositionAtThumbStart(int pixel) const;
-  void EndPress();
-  // Ends the movement that a press began and raises OnEndPress.
-  void FinishPress();
+  // Where the slider's parts lie now, asked of the style.
+  TTrackBarGeometry Geometry() const;
+
   void UpdateHint();
+  void UpdateDescription();
   // Shows the value beside the thumb, and hides it BubbleDelay later unless a press lasts.
   void ShowBubble();
   void HideBubble();
-  void UpdateDescription();
   // The value's box in this slider's coordinates; empty while it does not show.
   QRect BubbleRect() const;
-  // Repaints what a change of position alters: the band of the slider that the thumb left and
-  // entered, across the slider's whole width, widened to the rows of the value's box before and
-  // after (`bubbleBefore`, `bubbleAfter`, possibly empty), together with the gap between the
-  // slider and the box. The window then sends the picture of one rectangle to the display where
-  // a whole-slider repaint beside a moving box sends four.
+  // Repaints what a change of position alters (TTrackBarGeometry::ChangedBand), given the value's
+  // box before and after the change.
   void UpdateChangedBand(const QRect& bubbleBefore, const QRect& bubbleAfter);
-  // Where the thumb travels, along the slider's axis: asked of the style once and used for
-  // every position (a paint places a tick at each of them).
-  struct TTravel {
-    int first = 0;  // the groove's first pixel
-    int span = 0;   // the pixels the thumb's start moves through
-    int thumbLength = 0;
-    bool upsideDown = false;  // the maximum lies at the start of the axis
-    QRect thumb;              // where the thumb stands now
+
+  // Ends the part of a press that follows the pointer: the drag or the hold.
+  void EndPress();
+  // Ends the movement that a press began and raises OnEndPress.
+  void FinishPress();
+
+  enum class TPress { None, Thumb, Track };
+  // A press of the primary button, from mousePressEvent until OnEndPress.
+  struct TPressState {
+    bool held = false;           // from the press until OnEndPress: Pressed()
+    TPress kind = TPress::None;  // what was pressed; None again once EndPress has run
+    QPoint start;                // where the press began
+    QPoint pointer;              // where the pointer is now
+    int thumbGrabOffset = 0;     // from the thumb's start to the pointer, along the axis
+    int clickDirection = 0;      // toward the press on the track: +1 or -1
+    bool pointerMoved = false;   // by the drag distance or more since the press
+    bool holdStepped = false;    // the hold has moved the position at least once
+    QBasicTimer holdTimer;       // steps the position every HoldInterval while the track is held
   };
-  TTravel Travel() const;
-  // The centre of the thumb along the axis when the slider stands at `position`.
-  int CentreAt(const TTravel& travel, int position) const;
 
   TPositionText valueFormat_;
   TPositionText hintFormat_;
   TPositionText descriptionFormat_;
-  bool programChanging_ = false;
-  bool userChanging_ = false;
-  TPress press_ = TPress::None;
-  QPoint pressPoint_;
-  QPoint pointer_;
-  int thumbGrabOffset_ = 0;  // from the thumb's start to the pointer, along the axis
-  int clickDirection_ = 0;
-  bool pointerMoved_ = false;
-  bool holdStepped_ = false;
-  bool pressed_ = false;
+  bool userChanging_ = false;  // the change under way is the user's (UserSetPosition)
+  TPressState press_;
   int wheelRemainder_ = 0;  // eighths of a degree not yet used up by whole notches
-  QBasicTimer holdTimer_;
   bool showValueWhileMoving_ = false;
   QPointer<TValueBubble> bubble_;  // a child of the window, made on first use
   QBasicTimer bubbleTimer_;

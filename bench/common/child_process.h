@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Prints "<tool>: <message>" and ends the tool with status 1.
+[[noreturn]] void die(const std::string& message);
+
+// A program that a measuring tool started, its output kept aside in a log that is shown only if
+// it fails.
+struct ChildProcess {
+  pid_t pid = 0;
+  int logFd = -1;        // a temporary file, already unlinked
+  double startedMs = 0;  // nowMs() right before the program was started
+};
+
+// Starts `args` (the program is looked up in PATH) with no input, its output into a new log and
+// the environment of childEnvironment(), leaving out the descriptor `closeFd` (the tool's X
+// connection). Dies if it cannot be started.
+ChildProcess startChild(const std::vector<std::string>& args, int closeFd);
+
+// The whole of a child's log.
+std::string readAll(int fd);
+
+// The children's environment: ours, but always on the X server, whatever QT_QPA_PLATFORM says.
+std::vector<std::string> childEnvironment();
+
+// What ended a child, as waitpid() told it: "exit code 1", "signal Killed".
+std::string describeStatus(int status);
+
+// Kills the child at once and waits for it.
+void killAndReap(pid_t pid);
+
+// Asks the child to end (SIGTERM), and kills it if it has not ended within `graceMs`.
+void stopChild(pid_t pid, double graceMs);
+
+}  // namespace bench
