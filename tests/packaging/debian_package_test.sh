@@ -7,10 +7,8 @@ build_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
-deb=$(find "$work/out" -maxdepth 1 -name 'larkspur-eq_*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "no .deb was made"; cat "$work/cpack.log"; exit 1; }
+source "$(dirname "$0")/package_lib.sh"
+build_package "$build_dir" "$work/out"
 
 dpkg-deb -x "$deb" "$work/root"
 expected=(
