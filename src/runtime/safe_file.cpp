@@ -52,6 +52,14 @@ std::uint64_t RandomNumber() {
   return value;
 }
 
+// GCC 12 at -O2 and above warns (-Wrestrict) inside libstdc++'s std::string operator+, at the
+// char_traits copy of a literal put before a temporary string: a known false positive of that
+// compiler, as the literal is never part of the string it is copied into. The two functions that
+// build hidden names that way are spared the warning, and only they.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 // ".<name>.<12 hex digits><suffix>". Hidden, and recognisable as belonging to `name`.
 std::string HiddenNameFor(const std::string& name, const char* suffix) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -64,6 +72,9 @@ std::string HiddenNameFor(const std::string& name, const char* suffix) {
   return "." + name.substr(0, kMaxNameInTemp) + "." + std::string(digits.data(), digits.size()) +
          suffix;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A process limit on file size (ulimit -f) would end the process with SIGXFSZ at the first
 // write beyond it. Checked before anything is written: every file a save writes starts empty
@@ -477,6 +488,11 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
   return TSaveWay::InPlace;
 }
 
+// GCC 12's false positive in std::string operator+ (see HiddenNameFor).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 // ".<name>.<12 hexadecimal digits>.bak", as HiddenNameFor makes it for a copy of `name`.
 bool IsCopyOf(std::string_view entry, const std::string& name) {
   const std::string head = "." + name.substr(0, kMaxNameInTemp) + ".";
@@ -489,6 +505,9 @@ bool IsCopyOf(std::string_view entry, const std::string& name) {
   return std::all_of(digits.begin(), digits.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 [[noreturn]] __attribute__((noinline)) void ThrowCannotSave(const std::string& fileName,
                                                             const std::string& reason) {
