@@ -21,7 +21,11 @@
 //      program's desktop entry (DesktopEntry);
 //   4. the application object, and through it the main form (Reference);
 //   5. the message loop, until the main form closes;
-//   6. the application object destroyed, with the form and its components.
+//   6. the application object destroyed, with the form and its components;
+//   7. the toolkit torn down, or, where its teardown can hang for good (on Wayland, see
+//      TToolkitConnection::TeardownCanHang), the process ended at once (EndProcess): the window
+//      is gone by then, every file the program wrote is complete, and it keeps no state between
+//      runs, so nothing of the user's waits on the rest.
 // The classes of the form's description must have been registered before (the window's unit
 // does so when the program is loaded).
 //
@@ -58,5 +62,7 @@ int RunProgram(std::string_view programName, T*& Reference) {
     }
   }
   application.reset();
+  if (toolkit && toolkit->TeardownCanHang())
+    EndProcess();
   return 0;
 }

@@ -6,10 +6,15 @@
 #include <QtGlobal>
 #include <atomic>
 #include <cfenv>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 void SetUpFloatingPoint() {
   std::fesetround(FE_TONEAREST);
@@ -126,4 +131,14 @@ TToolkitEndGuard::TToolkitEndGuard() {
 
 TToolkitEndGuard::~TToolkitEndGuard() {
   toolkitEndGuarded = false;
+}
+
+void EndProcess() {
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // What is still reachable (the toolkit's objects) is no leak; anything the program lost is, as
+  // at any other end.
+  __lsan_do_leak_check();
+#endif
+  _exit(0);
 }

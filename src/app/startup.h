@@ -30,3 +30,10 @@ class TToolkitEndGuard {
   TToolkitEndGuard(const TToolkitEndGuard&) = delete;
   TToolkitEndGuard& operator=(const TToolkitEndGuard&) = delete;
 };
+
+// Ends the process at once with exit code 0, past the toolkit's teardown and every exit handler:
+// the last step of a program whose toolkit cannot be torn down safely (TToolkitConnection::
+// TeardownCanHang), once its forms are gone and nothing the user has depends on the process.
+// Standard output and standard error are flushed first, and a build with the leak checker runs
+// its check first, as it would at a normal exit.
+[[noreturn]] void EndProcess();

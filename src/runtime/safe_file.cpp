@@ -59,6 +59,14 @@ std::uint64_t RandomNumber() {
   return value;
 }
 
+// GCC 12 at -O2 and above warns (-Wrestrict) inside libstdc++'s std::string operator+, at the
+// char_traits copy of a literal put before a temporary string: a known false positive of that
+// compiler, as the literal is never part of the string it is copied into. The functions that build
+// and recognise hidden names that way are spared the warning, and only they.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string HexDigits(std::uint64_t value, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string digits(count, '0');
@@ -104,6 +112,9 @@ bool IsHiddenNameOf(std::string_view entry, const std::string& name, std::string
   return std::all_of(digits.begin(), digits.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A process limit on file size (ulimit -f) would end the process with SIGXFSZ at the first
 // write beyond it. Checked before anything is written: every file a save writes starts empty

@@ -71,4 +71,28 @@ case_no_display() {
   done
 }
 
+# Closed through the window manager or ended by a signal, again and again on a loaded machine:
+# each run ends with exit code 0, and soon (on Wayland the toolkit's teardown could hang under load;
+# the same ends on X11).
+case_ends_under_load() {
+  # how each run ends, in turn
+  local ends=(close TERM close INT close HUP) run how wid
+  e2e_load_machine
+  for ((run = 1; run <= 24; run++)); do
+    how="${ends[run % ${#ends[@]}]}"
+    e2e_start_program
+    wid="$(e2e_wait_window "$TITLE" 60)"
+    if [ "$how" = close ]; then
+      # The manager takes a close request only for a window that it has framed.
+      e2e_frame_extents "$wid" >/dev/null
+      e2e_close_window "$wid"
+    else
+      kill "-$how" "$PROGRAM_PID"
+    fi
+    e2e_wait_exit 60
+    e2e_expect_eq "exit code of run $run, ended by $how" 0 "$PROGRAM_STATUS"
+    e2e_expect_eq "output of run $run, ended by $how" "" "$(cat "$PROGRAM_LOG")"
+  done
+}
+
 e2e_main "$@"

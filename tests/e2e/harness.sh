@@ -53,6 +53,7 @@
 #                                     wait until a picture shows a slider's value box level with
 #                                     ROW of the window's content at WX,WY (see there)
 #   e2e_use_locale NAME               make a glibc locale available to programs started afterwards
+#   e2e_load_machine                  keep every core of the machine busy until the case ends
 #   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
 
 set -euo pipefail
@@ -460,6 +461,18 @@ e2e_use_locale() {
   localedef -i "$language" -f "$charset" "$_e2e_locpath/$name" >"$XSESSION_DIR/localedef.log" 2>&1 ||
     [ -f "$_e2e_locpath/$name/LC_NUMERIC" ] ||
     e2e_fail "cannot make the locale $name: $(tail -n 3 "$XSESSION_DIR/localedef.log")"
+}
+
+# Busy loops, one for each core, at the case's own priority: what a loaded machine does to the
+# program's threads (one of them kept waiting while another goes on) happens often instead of now
+# and then.
+e2e_load_machine() {
+  local i cores
+  cores="$(nproc)"
+  for ((i = 0; i < cores; i++)); do
+    yes >/dev/null &
+    cleanup_push "stop_pid $!"
+  done
 }
 
 # What every case runs in: an X session with a window manager and a session bus of its own.

@@ -206,4 +206,27 @@ case_signals_end_like_closing() {
   done
 }
 
+# Closed by the compositor or ended by a signal, again and again on a loaded machine: each run
+# ends with exit code 0, and soon. The toolkit's own teardown on Wayland could hang for good at a
+# few ends in twenty under load (its event thread waiting on a read that was never finished), with
+# the window gone and the process left behind.
+case_ends_under_load() {
+  # how each run ends, in turn
+  local ends=(close TERM close INT close HUP) run how
+  e2e_load_machine
+  for ((run = 1; run <= 24; run++)); do
+    how="${ends[run % ${#ends[@]}]}"
+    wl_start_program
+    wl_wait_window "$TITLE" 60 >/dev/null
+    if [ "$how" = close ]; then
+      _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
+    else
+      kill "-$how" "$PROGRAM_PID"
+    fi
+    e2e_wait_exit 60
+    e2e_expect_eq "exit code of run $run, ended by $how" 0 "$PROGRAM_STATUS"
+    expect_quiet "run $run, ended by $how"
+  done
+}
+
 wl_main "$@"

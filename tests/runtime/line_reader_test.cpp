@@ -23,6 +23,14 @@ std::vector<std::string> LinesOf(const std::string& bytes, std::size_t chunk,
   return lines;
 }
 
+// GCC 12 at -O2 and above warns (-Wrestrict) inside libstdc++'s std::string operator+, at the
+// char_traits copy of the "<" put before a temporary string: a known false positive of that
+// compiler, as the literal is never part of the string it is copied into. Only this function is
+// spared the warning.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Printable(const std::string& bytes) {
   std::string text;
   for (unsigned char c : bytes) {
@@ -34,6 +42,9 @@ std::string Printable(const std::string& bytes) {
   }
   return text;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 const std::string kX255(255, 'x');
 const std::string kZ = "\x1a";

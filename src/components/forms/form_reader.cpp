@@ -145,6 +145,14 @@ class TDescriptionReader {
     return text_.substr(start, pos_ - start);
   }
 
+  // GCC 12 at -O2 and above warns (-Wrestrict) inside libstdc++'s std::string operator+, at the
+  // char_traits copy of the quote put before a temporary string: a known false positive of that
+  // compiler, as the literal is never part of the string it is copied into. These two functions
+  // are spared the warning, and only they.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   void ExpectWord(std::string_view word) {
     if (ReadWord() != word)
       Fail("'" + std::string(word) + "' expected");
@@ -157,6 +165,9 @@ class TDescriptionReader {
     }
     ++pos_;
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   void SkipSpace() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])) != 0) {
@@ -171,7 +182,9 @@ class TDescriptionReader {
                     ", line " + std::to_string(line_) + ": " + what);
   }
 
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+  }
   static bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
   }

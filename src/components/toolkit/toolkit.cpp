@@ -128,6 +128,10 @@ TToolkitConnection::~TToolkitConnection() {
   endRequests_.reset();
 }
 
+bool TToolkitConnection::TeardownCanHang() const {
+  return Owner() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void SetDesktopEntry(std::string_view name) {
   QGuiApplication::setDesktopFileName(
       QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));

@@ -37,6 +37,16 @@ class TToolkitConnection {
   // True when this connection created the toolkit's application object.
   bool Owner() const { return toolkit_ != nullptr; }
 
+  // True when this connection created the toolkit and the toolkit's own teardown, when the
+  // connection goes, may never end. On Wayland the toolkit stops its event threads as it goes,
+  // and a stop that comes while the main thread has just readied a read for one of them leaves
+  // that read unfinished for good: the other event thread then waits on it forever, and the main
+  // thread on that thread. Whoever owns the process should end it before then (nothing of the
+  // teardown matters once the windows are gone: the compositor frees what a client leaves when
+  // it disconnects). On X11 the toolkit's teardown is sound and also hands what the program put
+  // on the clipboard over to the desktop's clipboard manager, so it runs there.
+  bool TeardownCanHang() const;
+
  private:
   // The toolkit keeps referring to its argument count and vector while it exists.
   std::string programName_;
