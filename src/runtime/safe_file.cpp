@@ -101,9 +101,14 @@ std::string HiddenNameFor(const std::string& name, const char* suffix) {
   return "." + NamePart(name) + "." + HexDigits(RandomNumber(), kHiddenDigits) + suffix;
 }
 
+// What every hidden file of `name` starts with: ".<name part>.".
+std::string HiddenHead(const std::string& name) {
+  return "." + NamePart(name) + ".";
+}
+
 // Whether `entry` is a name that HiddenNameFor makes for `name` with `suffix`.
 bool IsHiddenNameOf(std::string_view entry, const std::string& name, std::string_view suffix) {
-  const std::string head = "." + NamePart(name) + ".";
+  const std::string head = HiddenHead(name);
   if (entry.size() != head.size() + kHiddenDigits + suffix.size() || !entry.starts_with(head) ||
       !entry.ends_with(suffix)) {
     return false;
@@ -500,7 +505,7 @@ bool ScanHiddenNames(const TWalkedPath& target, Visit visit) {
     ::close(fd);
     return true;
   }
-  const std::string head = "." + NamePart(target.Name) + ".";
+  const std::string head = HiddenHead(target.Name);
   const auto deadline = std::chrono::steady_clock::now() + kScanTime;
   bool complete = true;
   for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
