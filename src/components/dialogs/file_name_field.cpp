@@ -32,7 +32,7 @@ TFileNameField::TFileNameField(QFileDialog& dialog)
     completer->setCompletionMode(QCompleter::InlineCompletion);
     // After the field's own handler, which has put the suggestion in.
     connect(completer, qOverload<const QString&>(&QCompleter::highlighted), this,
-            [this] { Suggested(); });
+            [this](const QString& completion) { Suggested(completion); });
   }
   // After the dialog's own handler, which has marked what it found in the list.
   connect(edit_, &QLineEdit::textChanged, this, [this] {
@@ -57,15 +57,13 @@ QString TFileNameField::Typed() const {
   return Suggesting() ? edit_->text().left(suggestionStart_) : edit_->text();
 }
 
-void TFileNameField::Suggested() {
-  suggestionStart_ = -1;
-  if (!edit_->hasSelectedText())
-    return;
-  const int start = edit_->selectionStart();
-  if (start + static_cast<int>(edit_->selectedText().size()) != edit_->text().size())
-    return;
-  suggestedText_ = edit_->text();
-  suggestionStart_ = start;
+void TFileNameField::Suggested(const QString& completion) {
+  // The field puts the completion after the letters before the cursor and selects what it
+  // added; it may do so before or after this runs (it ties itself to the completer anew at
+  // every focus), so the outcome is worked out here the way the field works it out.
+  const int cursor = edit_->cursorPosition();
+  suggestedText_ = edit_->text().left(cursor) + completion.mid(cursor);
+  suggestionStart_ = suggestedText_.size() > cursor ? cursor : -1;
 }
 
 void TFileNameField::DropSuggestion() {

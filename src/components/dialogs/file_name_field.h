@@ -41,7 +41,7 @@ class TFileNameField : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Suggested();
+  void Suggested(const QString& completion);
   void DropSuggestion();
   void AcceptSuggestion();
   void MarkOnlyTheNamedEntry();
