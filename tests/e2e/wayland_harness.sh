@@ -27,7 +27,7 @@
 #   wl_wait_no_window TITLE [SECONDS]
 #   wl_wait_focus TITLE           wait until the window TITLE has the keyboard focus
 #   wl_keys KEY...                press keys (xkb names; "ctrl+s" holds Ctrl) on the focused window
-#   wl_type TEXT                  type a text
+#   wl_type TEXT [MS]             type a text, MS milliseconds a key (10 unless given)
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
 #   wl_picture PATH               a picture of the whole output, as PPM
@@ -241,7 +241,7 @@ wl_keys() {
 
 wl_type() {
   # shellcheck disable=SC2046
-  _wl_as_user $(_wl_client_env) wtype -d 10 -- "$1" || e2e_fail "wtype could not type '$1'"
+  _wl_as_user $(_wl_client_env) wtype -d "${2:-10}" -- "$1" || e2e_fail "wtype could not type '$1'"
   sleep 0.2
 }
 
