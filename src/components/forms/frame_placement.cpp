@@ -3,32 +3,58 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+
+// How often a placement is repeated while the window manager puts the window elsewhere.
+constexpr int kPlacementRetries = 3;
+
+bool Enlarged(const QWidget& window) {
+  return (window.windowState() &
+          (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0;
+}
+
+}  // namespace
+
+QMargins TFramePlacement::KnownFrame(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
 void TFramePlacement::Place(QWidget& window, int left, int bottom) {
   const QScreen* display = window.screen();
   if (display == nullptr)
     return;
+  const QMargins frame = KnownFrame(window);
   const QRect area = display->geometry();
-  const int frameHeight = window.frameGeometry().height();
-  window.move(area.left() + left, area.top() + area.height() - bottom - frameHeight);
+  const int frameHeight = window.height() + frame.top() + frame.bottom();
+  placedWith_ = frame;
+  target_ = QPoint(area.left() + left, area.top() + area.height() - bottom - frameHeight);
+  settled_ = false;
+  retries_ = kPlacementRetries;
+  window.move(target_);
 }
 
 void TFramePlacement::EventHandled(QWidget& window, QEvent::Type type, int left, int bottom) {
-  switch (type) {
-    case QEvent::Show:
-      pending_ = true;
-      [[fallthrough]];
-    case QEvent::Move:
-    case QEvent::Resize:
-      if (pending_ && window.frameGeometry() != window.geometry()) {
-        pending_ = false;
-        Place(window, left, bottom);
-      }
-      break;
-    case QEvent::WindowActivate:
-      // Activated without a frame: the platform draws none, and the placement stands.
-      pending_ = false;
-      break;
-    default:
-      break;
+  if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+    return;
+  // Once the frame has stood where it was put, the window is the user's (and the manager's, which
+  // changes the frame of a maximized window) to move.
+  if (settled_ || !window.isVisible() || Enlarged(window))
+    return;
+  const QMargins frame = KnownFrame(window);
+  if (frame.isNull())
+    return;
+  if (frame != placedWith_) {
+    // The frame is known now, or has changed: the lower edge is elsewhere than meant.
+    Place(window, left, bottom);
+    return;
+  }
+  if (window.frameGeometry().topLeft() == target_) {
+    settled_ = true;
+  } else if (type == QEvent::Move && retries_ > 0) {
+    --retries_;
+    window.move(target_);
   }
 }
