@@ -5,8 +5,11 @@
 
 namespace {
 
-// How often a placement is repeated while the window manager puts the window elsewhere.
+// How often a placement is repeated while the window manager puts the window elsewhere, and for
+// how long after the window shows: later moves are the user's, who cannot have taken hold of the
+// window that soon.
 constexpr int kPlacementRetries = 3;
+constexpr qint64 kPlacementRetryMs = 1500;
 
 bool Enlarged(const QWidget& window) {
   return (window.windowState() &
@@ -39,6 +42,8 @@ void TFramePlacement::Place(QWidget& window, int left, int bottom) {
 void TFramePlacement::EventHandled(QWidget& window, QEvent::Type type, int left, int bottom) {
   if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
     return;
+  if (type == QEvent::Show)
+    shown_.start();
   // Once the frame has stood where it was put, the window is the user's (and the manager's, which
   // changes the frame of a maximized window) to move.
   if (settled_ || !window.isVisible() || Enlarged(window))
@@ -53,7 +58,8 @@ void TFramePlacement::EventHandled(QWidget& window, QEvent::Type type, int left,
   }
   if (window.frameGeometry().topLeft() == target_) {
     settled_ = true;
-  } else if (type == QEvent::Move && retries_ > 0) {
+  } else if (type == QEvent::Move && retries_ > 0 && shown_.isValid() &&
+             shown_.elapsed() < kPlacementRetryMs) {
     --retries_;
     window.move(target_);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMargins>
 #include <QPoint>
@@ -33,4 +34,5 @@ class TFramePlacement {
   QPoint target_;        // where it put the frame's top-left corner
   int retries_ = 0;      // placements left before the window manager's place is taken as it is
   bool settled_ = true;
+  QElapsedTimer shown_;  // since the window last showed
 };
