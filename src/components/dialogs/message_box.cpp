@@ -101,8 +101,11 @@ class TCentredMessageBox : public QMessageBox {
     QMessageBox::showEvent(event);
     const QWidget* owner = DialogOwner();
     // Not the box's own frame: asked before the manager has framed the box, the toolkit would
-    // take "none" for good.
+    // take "none" for good. The window's frame has the same title bar and sides, but a box of one
+    // size gets no grip for resizing along its lower edge (openbox, fluxbox): there its frame is
+    // as thin as at the sides.
     centredWith_ = owner != nullptr && owner->isVisible() ? FrameOf(*owner) : QMargins();
+    centredWith_.setBottom(centredWith_.left());
     frameKnown_ = false;
     Centre();
   }
