@@ -82,8 +82,13 @@ void CopyBoxText(const QMessageBox& box) {
 QMargins FrameOf(const QWidget& window) {
   const QRect outer = window.frameGeometry();
   const QRect inner = window.geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // While the window manager takes the box over the toolkit may report an outer rectangle
+  // smaller than the inside (KWin): no frame known yet.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+    return {};
+  return frame;
 }
 
 // The box opens in the middle of the screen, frame and all, as a box of the desktop's would, also

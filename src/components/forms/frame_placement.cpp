@@ -21,8 +21,13 @@ bool Enlarged(const QWidget& window) {
 QMargins TFramePlacement::KnownFrame(const QWidget& window) {
   const QRect outer = window.frameGeometry();
   const QRect inner = window.geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // While the window manager takes the window over the toolkit may report an outer rectangle
+  // smaller than the inside (KWin): no frame known yet.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+    return {};
+  return frame;
 }
 
 void TFramePlacement::Place(QWidget& window, int left, int bottom) {
