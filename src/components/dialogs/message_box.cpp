@@ -143,12 +143,9 @@ class TCentredMessageBox : public QMessageBox {
     centredSize_ = size();
     QRect placed(QPoint(), size().grownBy(centredWith_));
     placed.moveCenter(screen->availableGeometry().center());
-    // A window's position is that of its frame's top-left corner, once the toolkit knows the
-    // frame. Before, the toolkit asks the window manager to put the box's inside where the frame
-    // is to go (the box's system window exists as it shows, so its position counts without the
-    // frame), and the manager puts the frame around that.
-    move(frameKnown_ ? placed.topLeft()
-                     : placed.topLeft() + QPoint(centredWith_.left(), centredWith_.top()));
+    // The inside is put where it goes in the frame: a move would place the frame only where the
+    // toolkit already knows it, and the inside elsewhere.
+    setGeometry(QRect(placed.topLeft() + QPoint(centredWith_.left(), centredWith_.top()), size()));
   }
 
   QMargins centredWith_;  // the frame that the box was last centred with
