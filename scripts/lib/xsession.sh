@@ -6,6 +6,7 @@
 #   source scripts/lib/xsession.sh
 #   xsession_start            # Xvfb + openbox
 #   xsession_start --no-wm    # Xvfb alone: top-level windows stay direct children of the root
+#   xsession_start_wm NAME    # then a window manager of the table below (kwin_x11, mutter, ...)
 #   ... DISPLAY is set; the session is stopped when the script exits (see cleanup.sh) ...
 #
 # Run as a command, like xvfb-run:
@@ -53,10 +54,6 @@ xsession_start() {
       return 1
     }
   done
-  if [ "$with_wm" = 1 ] && ! command -v openbox >/dev/null; then
-    echo "xsession: openbox is not installed (run ./scripts/deps)" >&2
-    return 1
-  fi
 
   XSESSION_DIR="$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")"
   cleanup_push "rm -rf '$XSESSION_DIR'"
@@ -94,20 +91,7 @@ xsession_start() {
 
   WM_PID=""
   if [ "$with_wm" = 1 ]; then
-    # An empty config home keeps the user's own openbox settings out; the system's defaults
-    # apply (Alt+F4 closes, windows get a title bar).
-    XDG_CONFIG_HOME="$XSESSION_DIR/config" openbox --sm-disable \
-      >"$XSESSION_DIR/openbox.log" 2>&1 </dev/null &
-    WM_PID=$!
-    cleanup_push "stop_pid $WM_PID"
-    # The manager is ready once it has announced itself on the root window.
-    for ((i = 0; i < XSESSION_TIMEOUT * 20; i++)); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-      _pid_gone "$WM_PID" && break
-      sleep 0.05
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-      _xsession_fail "openbox did not start on $DISPLAY" || return 1
+    xsession_start_wm openbox || return 1
   fi
   return 0
 }
@@ -118,6 +102,56 @@ xsession_window_origin() {
   xwininfo -id "$1" 2>/dev/null |
     awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
          END { if (x != "" && y != "") print x, y }'
+}
+
+# The window managers that xsession_start_wm knows, and the program each is run as.
+declare -A XSESSION_WM_PROGRAMS=(
+  [openbox]=openbox [kwin_x11]=kwin_x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox
+)
+
+# Starts window manager NAME (a key of XSESSION_WM_PROGRAMS) on the session's display and waits
+# until it has announced itself on the root window; sets WM_PID. Every manager gets a HOME and
+# configuration folders of its own under XSESSION_DIR, so nothing of the user's desktop settings
+# reaches it: each runs with its own defaults. Managers that talk to the session bus (KWin,
+# mutter) use the one of the caller's environment; start that first if it should be a private one.
+xsession_start_wm() {
+  local name="$1" program
+  program="${XSESSION_WM_PROGRAMS[$name]:-}"
+  [ -n "$program" ] || {
+    echo "xsession: unknown window manager '$name' (known: ${!XSESSION_WM_PROGRAMS[*]})" >&2
+    return 2
+  }
+  command -v "$program" >/dev/null || {
+    echo "xsession: $program is not installed (run ./scripts/deps)" >&2
+    return 1
+  }
+  local home="$XSESSION_DIR/wm-home" command=()
+  mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
+  case "$name" in
+    # The system's defaults apply: Alt+F4 closes, windows get a title bar.
+    openbox) command=(openbox --sm-disable) ;;
+    # Without compositing: the virtual screen has no graphics card to composite with.
+    kwin_x11) command=(env KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace) ;;
+    xfwm4) command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    # Settings from memory: the schemas' defaults, nothing written anywhere.
+    mutter) command=(env GSETTINGS_BACKEND=memory mutter --x11 --replace --sm-disable) ;;
+    # Without its toolbar and slit, which would take a strip of the screen.
+    fluxbox) command=(fluxbox -no-toolbar -no-slit) ;;
+  esac
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
+    "${command[@]}" >"$XSESSION_DIR/$name.log" 2>&1 </dev/null &
+  WM_PID=$!
+  cleanup_push "stop_pid $WM_PID"
+  # The manager is ready once it has announced itself on the root window.
+  local i
+  for ((i = 0; i < XSESSION_TIMEOUT * 20; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    _pid_gone "$WM_PID" && break
+    sleep 0.05
+  done
+  _xsession_fail "$name did not start on $DISPLAY"
 }
 
 # Prints "LEFT RIGHT TOP BOTTOM", the widths of the frame that the window manager has put around

@@ -4,8 +4,14 @@
 #
 # A test script defines one function per case, named case_<name>, sources this file and ends with
 #   e2e_main "$@"
-# CTest runs it as `bash script.sh <program binary> <case name>`; every case gets its own X
-# session, and every process a case starts is stopped by PID when it ends, pass or fail.
+# CTest runs it as `bash script.sh <program binary> <case name> [<window manager>]`; every case
+# gets its own X session, and every process a case starts is stopped by PID when it ends, pass or
+# fail.
+#
+# The window manager is openbox unless a script lists others, as one line of its own:
+#   E2E_WINDOW_MANAGERS=(openbox kwin_x11 xfwm4 mutter fluxbox)
+# Then every case of that script is a test under each of them (e2e.<suite>.<case>.<manager>),
+# the same case function each time; E2E_WINDOW_MANAGER names the one a run has.
 #
 # Every case also gets a D-Bus session bus of its own (DBUS_SESSION_BUS_ADDRESS), so that nothing
 # of the machine's D-Bus set-up reaches the program: no bus autolaunched into HOME, no service of
@@ -475,23 +481,30 @@ e2e_load_machine() {
   done
 }
 
-# What every case runs in: an X session with a window manager and a session bus of its own.
+# What every case runs in: an X session with a window manager and a session bus of its own. The
+# bus comes first: some managers (KWin, mutter) take their place on it as they start.
 _e2e_start_session() {
   _e2e_require_tools
-  xsession_start || e2e_fail "cannot start the X session"
+  xsession_start --no-wm || e2e_fail "cannot start the X session"
   _e2e_start_session_bus
+  xsession_start_wm "$E2E_WINDOW_MANAGER" ||
+    e2e_fail "cannot start the window manager $E2E_WINDOW_MANAGER"
 }
 
+E2E_WINDOW_MANAGER=openbox
+
 e2e_main() {
-  if [ "$#" -ne 2 ]; then
-    echo "usage: $0 PROGRAM CASE" >&2
+  if [ "$#" -lt 2 ] || [ "$#" -gt 3 ]; then
+    echo "usage: $0 PROGRAM CASE [WINDOW_MANAGER]" >&2
     exit 2
   fi
   E2E_PROGRAM="$(realpath -- "$1")"
   _e2e_case="$2"
+  E2E_WINDOW_MANAGER="${3:-openbox}"
+  [ "$#" -eq 3 ] && _e2e_case="$2 under $3"
   [ -x "$E2E_PROGRAM" ] || e2e_fail "no program at $E2E_PROGRAM"
-  declare -F "case_$_e2e_case" >/dev/null || e2e_fail "no case '$_e2e_case' in $0"
+  declare -F "case_$2" >/dev/null || e2e_fail "no case '$2' in $0"
   _e2e_start_session
-  "case_$_e2e_case"
+  "case_$2"
   echo "PASS [$_e2e_case]"
 }

@@ -78,9 +78,25 @@ void CopyBoxText(const QMessageBox& box) {
   QGuiApplication::clipboard()->setText(copied);
 }
 
-// The box opens in the middle of the screen, as a box of the desktop's would, also now that it
-// belongs to the main window (the toolkit would centre it on that window). Its size is known
-// only once it shows, before it is mapped.
+// The frame that the window manager has put around a shown window; none before it has.
+QMargins FrameOf(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // While the window manager takes the box over the toolkit may report an outer rectangle
+  // smaller than the inside (KWin): no frame known yet.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+    return {};
+  return frame;
+}
+
+// The box opens in the middle of the screen, frame and all, as a box of the desktop's would, also
+// now that it belongs to the main window (the toolkit would centre it on that window). Its size
+// is first known as it shows, before it is mapped, and it may still change as its layout
+// settles; its frame is known only after the window manager has framed it. Until then the frame
+// of the window it belongs to stands in, which the same manager has framed alike, and the box is
+// centred again when its size or its frame turn out other than the centring counted with.
 class TCentredMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -88,13 +104,53 @@ class TCentredMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
+    const QWidget* owner = DialogOwner();
+    // Not the box's own frame: asked before the manager has framed the box, the toolkit would
+    // take "none" for good. The window's frame has the same title bar and sides, but a box of one
+    // size gets no grip for resizing along its lower edge (openbox, fluxbox): there its frame is
+    // as thin as at the sides.
+    centredWith_ = owner != nullptr && owner->isVisible() ? FrameOf(*owner) : QMargins();
+    centredWith_.setBottom(centredWith_.left());
+    frameKnown_ = false;
+    Centre();
+  }
+
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    // The manager has told the toolkit the frame by the time the box is moved, resized, drawn or
+    // activated after it is mapped.
+    const QEvent::Type type = event->type();
+    if (!frameKnown_ && isVisible() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+         type == QEvent::WindowActivate)) {
+      const QMargins frame = FrameOf(*this);
+      frameKnown_ = !frame.isNull();
+      if (frameKnown_ && (frame != centredWith_ || size() != centredSize_)) {
+        centredWith_ = frame;
+        Centre();
+      } else if (size() != centredSize_) {
+        Centre();
+      }
+    }
+    return handled;
+  }
+
+ private:
+  void Centre() {
     const QScreen* screen = this->screen();
     if (screen == nullptr)
       return;
-    QRect placed(QPoint(), frameGeometry().size());
+    centredSize_ = size();
+    QRect placed(QPoint(), size().grownBy(centredWith_));
     placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
+    // The inside is put where it goes in the frame: a move would place the frame only where the
+    // toolkit already knows it, and the inside elsewhere.
+    setGeometry(QRect(placed.topLeft() + QPoint(centredWith_.left(), centredWith_.top()), size()));
   }
+
+  QMargins centredWith_;  // the frame that the box was last centred with
+  QSize centredSize_;     // and its size then
+  bool frameKnown_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -19,6 +20,9 @@ namespace {
 
 // The largest size of an X window: a size step this long cannot be dragged on any screen.
 constexpr int kUndraggableStep = 32767;
+
+// How long the size and the state of the window may take to settle after one of them changed.
+constexpr int kSizeSettleMs = 200;
 
 constexpr TIdentifierValue<TFormBorderStyle> kBorderStyleNames[] = {
     {"bsSizeable", bsSizeable},
@@ -44,6 +48,11 @@ constexpr TProperty<TForm> kFormProperties[] = {
 
 TForm::TForm(TComponent* AOwner) : TWidgetControl(AOwner, nullptr, 0, 0) {
   AddContextMenuKey(*this);
+  // A window manager changes the size and the maximized state in two steps, in either order
+  // (openbox sizes first): the size is judged once both have come.
+  sizeCheck_.setSingleShot(true);
+  sizeCheck_.setInterval(kSizeSettleMs);
+  QObject::connect(&sizeCheck_, &QTimer::timeout, this, [this] { KeepOneSize(); });
 }
 
 void TForm::SetOnDropFile(TDropFileEvent event) {
@@ -180,12 +189,11 @@ void TForm::ApplyBounds() {
     // The border cannot be dragged to another size, yet the window can be maximized. Window
     // managers maximize only windows that they may resize (openbox takes both away from a window
     // whose smallest and largest sizes are equal), so the window may grow from its own size
-    // without bound, but in steps that no drag on any screen reaches. Maximizing leaves the
-    // steps aside and gives the whole screen; the controls keep their places at the top left.
+    // without bound, but in steps that no drag on any screen reaches (ApplySizeSteps). The
+    // controls keep their places at the top left of a maximized window.
     setMinimumSize(Width(), Height());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setBaseSize(Width(), Height());
-    setSizeIncrement(kUndraggableStep, kUndraggableStep);
+    ApplySizeSteps();
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -196,15 +204,73 @@ void TForm::ApplyBounds() {
   framePlacement_.Place(*this, Left(), Bottom());
 }
 
+bool TForm::HasOneSize() const {
+  return borderStyle_ == bsDialog && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool TForm::Enlarged() const {
+  return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
+void TForm::ApplySizeSteps() {
+  if (!HasOneSize())
+    return;
+  // Steps keep a border drag at the window's size. A maximized window has none: some window
+  // managers leave the steps aside when maximizing (openbox, mutter), others keep to them (KWin)
+  // and would leave the window at its size in the screen's middle.
+  const bool stepless = Enlarged() || refilling_;
+  setBaseSize(stepless ? QSize() : QSize(Width(), Height()));
+  setSizeIncrement(stepless ? QSize() : QSize(kUndraggableStep, kUndraggableStep));
+  // The toolkit hands the smallest and largest size to the system window it makes, but not the
+  // size steps and their base.
+  if (QWindow* window = windowHandle()) {
+    window->setBaseSize(baseSize());
+    window->setSizeIncrement(sizeIncrement());
+  }
+}
+
+void TForm::KeepOneSize() {
+  if (!HasOneSize() || !isVisible())
+    return;
+  const bool refilled = std::exchange(refilling_, false);
+  if (!Enlarged()) {
+    if (refilled)
+      ApplySizeSteps();
+    // Another program asked the window manager for another size, and some grant it (xfwm4,
+    // fluxbox); or the window was restored to a size of the manager's own.
+    if (size() != QSize(Width(), Height()))
+      resize(Width(), Height());
+    return;
+  }
+  const QScreen* display = screen();
+  if (refilled || display == nullptr || !isMaximized())
+    return;
+  // A window manager that kept to the steps while maximizing has left the window at its size.
+  // Asked for a size, it would take the window out of the maximized state (KWin does); so, now
+  // that the steps are gone, the window is restored and maximized again, once.
+  const QSize whole = display->availableGeometry().size() - (frameGeometry().size() - size());
+  if (size().width() < whole.width() && size().height() < whole.height()) {
+    refilling_ = true;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
+}
+
 bool TForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WinIdChange) {
-    // The toolkit hands the smallest and largest size to the system window it makes, but not the
-    // size steps and their base, which keep the border from being dragged (ApplyBounds).
-    if (QWindow* window = windowHandle()) {
-      window->setBaseSize(baseSize());
-      window->setSizeIncrement(sizeIncrement());
-    }
+  switch (event->type()) {
+    case QEvent::WinIdChange:
+      ApplySizeSteps();
+      break;
+    case QEvent::WindowStateChange:
+      ApplySizeSteps();
+      sizeCheck_.start();
+      break;
+    case QEvent::Resize:
+      sizeCheck_.start();
+      break;
+    default:
+      break;
   }
   framePlacement_.EventHandled(*this, event->type(), Left(), Bottom());
   return handled;

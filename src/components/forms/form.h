@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <span>
@@ -89,8 +90,20 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   void CheckFieldsBound() const;
   void ApplyTabOrder();
 
+  // A dialog border on X11: one size, which the user cannot drag, yet the window may be
+  // maximized and restored.
+  bool HasOneSize() const;
+  bool Enlarged() const;
+  // The size steps that keep a border drag at the window's size, while it is not maximized.
+  void ApplySizeSteps();
+  // Brings the window back to its size when it is not maximized, and a maximized one to the
+  // whole screen.
+  void KeepOneSize();
+
   TFileDropTarget fileDrop_;
   TFramePlacement framePlacement_;
+  QTimer sizeCheck_;
+  bool refilling_ = false;  // maximized again after the window manager kept to the steps
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool captionFontsPending_ = false;
 };

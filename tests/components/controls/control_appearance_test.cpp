@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -140,6 +141,41 @@ int MarkedRuns(const QImage& image, int x0, int x1, int y0, int y1, QColor backg
   return runs;
 }
 
+// A picture shrunk by `factor` as a compositor samples it: each pixel shown takes the colour at
+// its centre's place in the picture, blended from the four pixels around that place, or that of
+// the nearest pixel.
+QImage Shrunk(const QImage& picture, double factor, bool blended) {
+  QImage shown((QSizeF(picture.size()) * factor).toSize(), QImage::Format_RGB32);
+  const auto clampX = [&](int x) { return std::clamp(x, 0, picture.width() - 1); };
+  const auto clampY = [&](int y) { return std::clamp(y, 0, picture.height() - 1); };
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const double px = (x + 0.5) / factor - 0.5;
+      const double py = (y + 0.5) / factor - 0.5;
+      if (!blended) {
+        shown.setPixel(x, y, picture.pixel(clampX(qRound(px)), clampY(qRound(py))));
+        continue;
+      }
+      const int x0 = static_cast<int>(std::floor(px));
+      const int y0 = static_cast<int>(std::floor(py));
+      const double fx = px - x0;
+      const double fy = py - y0;
+      double channels[3] = {};
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const double weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
+          const QRgb pixel = picture.pixel(clampX(x0 + dx), clampY(y0 + dy));
+          channels[0] += weight * qRed(pixel);
+          channels[1] += weight * qGreen(pixel);
+          channels[2] += weight * qBlue(pixel);
+        }
+      }
+      shown.setPixel(x, y, qRgb(qRound(channels[0]), qRound(channels[1]), qRound(channels[2])));
+    }
+  }
+  return shown;
+}
+
 double BestContrast(const QImage& image, QRect area, QColor against) {
   area = area.intersected(image.rect());
   double best = 1.0;
@@ -266,6 +302,43 @@ class ControlAppearanceTest : public QObject {
     const QImage button = Picture(f.button);
     const QRect leftEdge(0, button.height() / 2, 2, 1);
     QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
+  }
+
+  // A compositor that scales the window by a fraction shows a picture that the toolkit drew at
+  // the next whole scale, shrunk by its own sampling (KWin at 1.5: drawn at 2, shown at 3/4 of
+  // that); the toolkit itself may also draw at the fraction. Either way the captioned box's frame
+  // keeps its top and left lines at full strength.
+  void frameSurvivesFractionalScales_data() {
+    QTest::addColumn<double>("drawnAt");
+    QTest::addColumn<double>("shownAt");
+    QTest::addColumn<bool>("blended");  // the compositor's sampling: blending or nearest pixel
+    QTest::newRow("drawn at 1.5") << 1.5 << 1.5 << false;
+    QTest::newRow("drawn at 2, shown at 1.5, blended") << 2.0 << 1.5 << true;
+    QTest::newRow("drawn at 2, shown at 1.5, nearest") << 2.0 << 1.5 << false;
+    QTest::newRow("drawn at 2, shown at 1.25, blended") << 2.0 << 1.25 << true;
+    QTest::newRow("drawn at 3, shown at 2.5, blended") << 3.0 << 2.5 << true;
+    QTest::newRow("drawn at 3, shown at 2.5, nearest") << 3.0 << 2.5 << false;
+  }
+  void frameSurvivesFractionalScales() {
+    QFETCH(double, drawnAt);
+    QFETCH(double, shownAt);
+    QFETCH(bool, blended);
+    TFixture f(NamedPalette(QStringLiteral("light")));
+    auto* box = new TGroupBox(&f.form, &f.form);
+    box->SetCaption(QStringLiteral("L"));
+    box->SetBounds(10, 10, 120, 60);
+    box->show();
+    QPixmap drawn((QSizeF(box->size()) * drawnAt).toSize());
+    drawn.setDevicePixelRatio(drawnAt);
+    drawn.fill(f.Background());
+    box->render(&drawn);
+    const QImage shown =
+        Shrunk(drawn.toImage().convertToFormat(QImage::Format_RGB32), shownAt / drawnAt, blended);
+    const auto at = [&](double logical) { return static_cast<int>(logical * shownAt); };
+    const QRect leftLine(0, at(40), at(4), 1);
+    const QRect topLine(at(100), 0, 1, at(30));
+    QVERIFY2(BestContrast(shown, leftLine, f.Background()) >= kMinimum, "the left line");
+    QVERIFY2(BestContrast(shown, topLine, f.Background()) >= kMinimum, "the top line");
   }
 
   // Only the focused control differs from how it looks without the focus, by a rectangle that
