@@ -7,6 +7,7 @@
 
 #include "components/forms/file_drop.h"
 #include "components/forms/frame_placement.h"
+#include "components/forms/one_size_window.h"
 #include "components/forms/standard_shortcuts.h"
 #include "components/foundation/control.h"
 #include "components/foundation/published.h"
@@ -91,6 +92,7 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
 
   TFileDropTarget fileDrop_;
   TFramePlacement framePlacement_;
+  TOneSizeWindow oneSize_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool captionFontsPending_ = false;
 };
