@@ -18,18 +18,24 @@ namespace {
 // asked and answered on the toolkit's queue, so the answers come in the toolkit's event handling,
 // in the main thread, without a wait.
 //
-// The keyboard here is a second one of the toolkit's seat, for this alone: the compositor tells
-// every keyboard of a client where the keys go and with which serial, and the toolkit does not
-// say which serial gave it the keyboard.
+// The keyboard and the pointer here are a second pair of the toolkit's seat, for this alone: the
+// compositor tells every keyboard and pointer of a client where the keys and the pointer go and
+// with which serials, and the toolkit does not say which serial gave it the keyboard.
 struct TActivation {
   wl_display* display = nullptr;
   wl_seat* seat = nullptr;
   xdg_activation_v1* activation = nullptr;
   wl_keyboard* keyboard = nullptr;
+  wl_pointer* pointer = nullptr;
   // Where the keys go, and the serial of the last event that proved it: the keyboard's entry
   // there or a key pressed or released there.
   wl_surface* focus = nullptr;
   std::uint32_t serial = 0;
+  // The surface under the pointer, and the one in which a button was last pressed, with the
+  // press's serial.
+  wl_surface* pointed = nullptr;
+  wl_surface* pressed = nullptr;
+  std::uint32_t pressSerial = 0;
 };
 
 // One request under way: the window to activate once the compositor has made the token. The
@@ -80,8 +86,43 @@ void ModifiersChanged(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::ui
 
 void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-const wl_keyboard_listener kKeyboardListener = {KeymapReceived, KeyboardEntered, KeyboardLeft,
+const wl_keyboard_listener kKeyboardListener = {KeymapReceived, KeyboardEntered,  KeyboardLeft,
                                                 KeyChanged,     ModifiersChanged, RepeatInfo};
+
+void PointerEntered(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t,
+                    wl_fixed_t) {
+  static_cast<TActivation*>(data)->pointed = surface;
+}
+
+void PointerLeft(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
+  auto* state = static_cast<TActivation*>(data);
+  if (state->pointed == surface)
+    state->pointed = nullptr;
+  if (state->pressed == surface)
+    state->pressed = nullptr;
+}
+
+void PointerMoved(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
+
+void ButtonChanged(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t,
+                   std::uint32_t buttonState) {
+  auto* state = static_cast<TActivation*>(data);
+  if (buttonState == WL_POINTER_BUTTON_STATE_PRESSED) {
+    state->pressed = state->pointed;
+    state->pressSerial = serial;
+  }
+}
+
+void AxisMoved(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+void FrameEnded(void*, wl_pointer*) {}
+void AxisSource(void*, wl_pointer*, std::uint32_t) {}
+void AxisStopped(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+void AxisDiscrete(void*, wl_pointer*, std::uint32_t, int32_t) {}
+void AxisValue120(void*, wl_pointer*, std::uint32_t, int32_t) {}
+
+const wl_pointer_listener kPointerListener = {
+    PointerEntered, PointerLeft, PointerMoved, ButtonChanged, AxisMoved,
+    FrameEnded,     AxisSource,  AxisStopped,  AxisDiscrete,  AxisValue120};
 
 void GlobalAnnounced(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t) {
@@ -114,6 +155,8 @@ const xdg_activation_token_v1_listener kTokenListener = {TokenDone};
 void Release(TActivation*& state) {
   if (state->keyboard != nullptr)
     wl_keyboard_release(state->keyboard);
+  if (state->pointer != nullptr)
+    wl_pointer_release(state->pointer);
   if (state->activation != nullptr)
     xdg_activation_v1_destroy(state->activation);
   delete state;
@@ -131,9 +174,10 @@ TActivation* Activation() {
   if (native == nullptr)
     return nullptr;  // no toolkit yet, or not Wayland: asked again next time
   tried = true;
-  auto* display =
-      static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
-  auto* seat = static_cast<wl_seat*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
+  auto* display = static_cast<wl_display*>(
+      native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+  auto* seat =
+      static_cast<wl_seat*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
   if (display == nullptr || seat == nullptr)
     return nullptr;
   state = new TActivation{display, seat};
@@ -156,9 +200,17 @@ TActivation* Activation() {
     Release(state);
     return nullptr;
   }
-  // Made from the toolkit's seat, the keyboard is on the toolkit's queue.
-  state->keyboard = wl_seat_get_keyboard(seat);
-  wl_keyboard_add_listener(state->keyboard, &kKeyboardListener, state);
+  // Made from the toolkit's seat, the keyboard and the pointer are on the toolkit's queue. Asking
+  // a seat for one it has never had is an error that ends the connection: only those that the
+  // toolkit has are asked for.
+  if (native->nativeResourceForIntegration(QByteArrayLiteral("wl_keyboard")) != nullptr) {
+    state->keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(state->keyboard, &kKeyboardListener, state);
+  }
+  if (native->nativeResourceForIntegration(QByteArrayLiteral("wl_pointer")) != nullptr) {
+    state->pointer = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(state->pointer, &kPointerListener, state);
+  }
   wl_display_flush(display);
   // Given back while the connection still stands: the toolkit closes it after the post
   // routines have run.
@@ -180,13 +232,22 @@ bool HandKeyboardOver(const QWindow& from, const QWindow& to) {
   if (state == nullptr)
     return false;
   wl_surface* source = SurfaceOf(from);
-  if (source == nullptr || SurfaceOf(to) == nullptr || state->focus != source)
+  if (source == nullptr || SurfaceOf(to) == nullptr)
+    return false;
+  // A click in `from` proves the user's intent for as long as the pointer stays there, whoever
+  // has the keyboard meanwhile: the toolkit may ask for `from` again after this request, and a
+  // grant of that one would void a proof by the keyboard. Without a click, the keyboard's entry.
+  std::uint32_t serial = 0;
+  if (state->pressed == source && state->pointed == source)
+    serial = state->pressSerial;
+  else if (state->focus == source)
+    serial = state->serial;
+  else
     return false;
   xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(state->activation);
-  xdg_activation_token_v1_set_serial(token, state->serial, state->seat);
+  xdg_activation_token_v1_set_serial(token, serial, state->seat);
   xdg_activation_token_v1_set_surface(token, source);
-  xdg_activation_token_v1_add_listener(token, &kTokenListener,
-                                       new TPendingActivation{state, &to});
+  xdg_activation_token_v1_add_listener(token, &kTokenListener, new TPendingActivation{state, &to});
   xdg_activation_token_v1_commit(token);
   wl_display_flush(state->display);
   return true;
