@@ -83,6 +83,23 @@ wait_main_window_width() {
   e2e_fail "$what: the window is $(main_window_size), not $wanted wide"
 }
 
+# Waits until the output looks as in PICTURE but for the main window's title bar at RX RY, whose
+# buttons the compositor may draw otherwise once the pointer has been on them (KWin).
+wait_picture_but_title_bar_is() {
+  local picture="$1" what="$2" now="$WL_DIR/now.picture" box="" deadline=$((SECONDS + E2E_TIMEOUT))
+  local left top width height
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    wl_picture "$now"
+    box="$(python3 "$_e2e_dir/picture.py" changed "$now" "$picture")"
+    [ -z "$box" ] && return 0
+    read -r left top width height <<<"$box"
+    [ "$top" -ge "$RY" ] && [ $((top + height)) -le $((RY + 40)) ] &&
+      [ "$left" -ge "$RX" ] && [ $((left + width)) -le $((RX + RW)) ] && return 0
+    sleep 0.25
+  done
+  e2e_fail "$what: the output differs at $box"
+}
+
 save_as() {
   local path="$1" attempt
   for ((attempt = 0; attempt < 5; attempt++)); do
@@ -194,7 +211,7 @@ case_maximize_and_restore() {
     fi
     wait_main_window_size "$size" "restored by $restore"
     wl_rest_pointer
-    wl_wait_picture_is "$normal" "the window restored by $restore at its old size and place"
+    wait_picture_but_title_bar_is "$normal" "the window restored by $restore at its old size and place"
     kill -TERM "$PROGRAM_PID"
     e2e_wait_exit
   done
