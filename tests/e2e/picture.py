@@ -60,6 +60,21 @@ def read_xwd(data):
     shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
     order = "little" if byte_order == 0 else "big"
     position = header_size + 12 * colours
+    # Bytes whose masks are whole bytes are picked out of a row at once, as most servers lay out
+    # their pixels; other layouts go pixel by pixel.
+    byte_of = {}
+    for colour, (mask, shift) in enumerate(zip(masks, shifts)):
+        if mask >> shift == 0xFF and shift % 8 == 0:
+            byte_of[colour] = shift // 8 if order == "little" else size - 1 - shift // 8
+
+    def row_by_bytes(y):
+        start = position + y * bytes_per_line
+        line = data[start:start + size * width]
+        pixels = bytearray(3 * width)
+        for colour in range(3):
+            pixels[colour::3] = line[byte_of[colour]::size]
+        return bytes(pixels)
+
     def row(y):
         start = position + y * bytes_per_line
         pixels = bytearray(3 * width)
@@ -69,7 +84,7 @@ def read_xwd(data):
                 (value & mask) >> shift for mask, shift in zip(masks, shifts))
         return bytes(pixels)
 
-    return Picture(width, height, row)
+    return Picture(width, height, row_by_bytes if len(byte_of) == 3 else row)
 
 
 def read(path):
@@ -106,10 +121,45 @@ def colour_box(picture, left, top, width, height, colour):
         print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
+# Compositors that draw a gradient behind the windows dither it anew where they redraw it: a
+# channel that moves by a few steps is no change.
+TOLERANCE = 4
+_COARSE = bytes(value >> 4 for value in range(256))
+_COARSE_SHIFTED = bytes(min(value + 8, 255) >> 4 for value in range(256))
+
+
+def _differ(row, other_row, x):
+    return any(abs(row[3 * x + i] - other_row[3 * x + i]) > TOLERANCE for i in range(3))
+
+
+def changed_box(picture, other):
+    if (picture.width, picture.height) != (other.width, other.height):
+        raise SystemExit("the pictures differ in size")
+    left, right, top, bottom = picture.width, -1, None, None
+    for y in range(picture.height):
+        row, other_row = picture.row(y), other.row(y)
+        # Rows that are the same within the tolerance at the scale of either coarse grid (a
+        # channel that moves by less than the tolerance crosses a step of one grid at most).
+        if (row == other_row or row.translate(_COARSE) == other_row.translate(_COARSE) or
+                row.translate(_COARSE_SHIFTED) == other_row.translate(_COARSE_SHIFTED)):
+            continue
+        first = next((x for x in range(picture.width) if _differ(row, other_row, x)), None)
+        if first is None:
+            continue
+        last = next(x for x in reversed(range(picture.width)) if _differ(row, other_row, x))
+        top = y if top is None else top
+        bottom = y
+        left, right = min(left, first), max(right, last)
+    if top is not None:
+        print(left, top, right - left + 1, bottom - top + 1)
+
+
 def main(argv):
     command, picture = argv[1], read(argv[2])
     if command == "png":
         write_png(picture, argv[3], *map(int, argv[4:8]))
+    elif command == "changed":
+        changed_box(picture, read(argv[3]))
     elif command == "box":
         colour_box(picture, *map(int, argv[3:7]), argv[7])
     else:

@@ -1,8 +1,18 @@
 # shellcheck shell=bash
-# End-to-end harness on Wayland: drives the real program binary natively on a private headless
-# sway compositor, the way a user of a Wayland desktop would, through a virtual keyboard (wtype),
-# a virtual pointer (e2e_wayland_pointer), pictures of the output (grim) and the compositor's
-# view of its windows (swaymsg -t get_tree).
+# End-to-end harness on Wayland: drives the real program binary natively on a private compositor,
+# the way a user of a Wayland desktop would. WL_COMPOSITOR (or the script's third argument) names
+# the compositor:
+#   sway    headless (the default), with a virtual keyboard (wtype), a virtual pointer
+#           (e2e_wayland_pointer), pictures of the output (grim) and the compositor's view of its
+#           windows (swaymsg -t get_tree)
+#   mutter  GNOME's, nested in a private X server (Xvfb) on a session bus of its own, its output
+#           the size WL_SIZE at scale WL_SCALE (MUTTER_DEBUG_DUMMY_MODE_SPECS and _MONITOR_SCALES)
+#   kwin    KDE Plasma's, windowed in a private X server (kwin_wayland --x11-display), on a
+#           session bus of its own; a copy of the binary runs, without the file capability that
+#           the package gives it (a container may refuse to start a program that has one)
+# The nested compositors take keys and the pointer from xdotool on their X window and give
+# pictures through xwd; the program's windows there are known from its own protocol log
+# (WAYLAND_DEBUG=1, wayland_log.py), so every program runs with it. Neither starts Xwayland.
 #
 # A test script defines one function per case, named case_<name>, sources this file and ends with
 #   wl_main "$@"
@@ -20,31 +30,69 @@
 #                                 start the program natively on the compositor (QT_QPA_PLATFORM
 #                                 wayland) in a fresh empty folder with a fresh HOME; sets
 #                                 PROGRAM_PID, PROGRAM_WORK, PROGRAM_HOME, PROGRAM_LOG
-#   wl_windows                    the program's windows as the compositor sees them, one a line,
-#                                 bottom to top: "TITLE|APP_ID|X|Y|WIDTH|HEIGHT|FOCUSED" with the
-#                                 content's place on the output
+#   wl_windows                    sway: the program's windows as the compositor sees them, one a
+#                                 line, bottom to top: "TITLE|APP_ID|X|Y|WIDTH|HEIGHT|FOCUSED" with
+#                                 the content's place on the output
+#   wl_program_windows            any compositor: the program's windows as its protocol log tells
+#                                 them, "TITLE|WIDTH|HEIGHT|FOCUSED" (wayland_log.py)
 #   wl_wait_window TITLE [SECONDS]  print the line of wl_windows of a window TITLE once it shows
 #   wl_wait_no_window TITLE [SECONDS]
 #   wl_wait_focus TITLE           wait until the window TITLE has the keyboard focus
+#   wl_wait_picture_is PICTURE WHAT  wait until the output looks as in PICTURE
+#   wl_steady_picture PATH        a picture of the output once two in a row are the same (windows
+#                                 that open or close may be animated)
 #   wl_keys KEY...                press keys (xkb names; "ctrl+s" holds Ctrl) on the focused window
 #   wl_type TEXT [MS]             type a text, MS milliseconds a key (10 unless given)
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
+#   wl_rest_pointer               the pointer to the output's top left corner, where it was when
+#                                 the nested compositors' empty desktop was pictured
 #   wl_picture PATH               a picture of the whole output, as PPM
 #   wl_kill_compositor            end the compositor at once (SIGKILL)
+#   wl_skip REASON                end the case as not applying to this compositor (exit code 77)
+# E2E_KEEP=DIR keeps the folder of a case that fails, with the logs and pictures, in DIR.
 
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-WL_SIZE="${WL_SIZE:-1280x1024}"
-WL_DIR=""
-SWAY_PID=""
+# On a failure: what the program said but for its protocol log, the windows as that log tells
+# them, and the compositor's last words.
+_e2e_dump_program_log() {
+  if [ -n "${PROGRAM_LOG:-}" ] && [ -s "$PROGRAM_LOG" ]; then
+    echo "---- program output (without the protocol) ----" >&2
+    grep -a -v -E '^\[ *[0-9.]+\] ' "$PROGRAM_LOG" | tail -n 20 >&2 || true
+    if [ "$WL_COMPOSITOR" != sway ]; then
+      echo "---- the program's windows ----" >&2
+      wl_program_windows >&2 || true
+    fi
+  fi
+  if [ -n "${WL_DIR:-}" ] && [ -s "$WL_DIR/compositor.log" ]; then
+    echo "---- $WL_COMPOSITOR ----" >&2
+    tail -n 10 "$WL_DIR/compositor.log" >&2
+  fi
+  # E2E_KEEP=DIR keeps the failed case's folder (logs, pictures) there.
+  if [ -n "${E2E_KEEP:-}" ] && [ -n "${WL_DIR:-}" ]; then
+    cp -r "$WL_DIR" "$E2E_KEEP/" && echo "(kept in $E2E_KEEP/${WL_DIR##*/})" >&2
+  fi
+}
 
-# Under root, what runs a command as the session's user; nothing otherwise.
+WL_COMPOSITOR="${WL_COMPOSITOR:-sway}"
+WL_SIZE="${WL_SIZE:-1280x1024}"
+WL_SCALE="${WL_SCALE:-1}"
+WL_DIR=""
+COMPOSITOR_PID=""
+WL_NESTED_WINDOW="" # the X window that shows a nested compositor's output
+
+# Under root, what runs a command as the session's user; nothing otherwise. Only sway refuses to
+# run as root; the nested compositors run as the caller, who owns the X server they show in.
 WL_AS_USER=()
-if [ "$(id -u)" = 0 ]; then
-  WL_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all --)
-fi
+_wl_choose_user() {
+  WL_AS_USER=()
+  if [ "$(id -u)" = 0 ] && [ "$WL_COMPOSITOR" = sway ]; then
+    WL_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all --)
+  fi
+}
+_wl_choose_user
 
 # Runs a command as the session's user, in an empty environment but for the given settings.
 _wl_as_user() {
@@ -61,8 +109,10 @@ _wl_exec_as_user() {
 
 # The settings that reach the compositor's clients: its socket and the user's folders.
 _wl_client_env() {
-  echo "HOME=$WL_DIR/home" "XDG_RUNTIME_DIR=$WL_DIR/runtime" "WAYLAND_DISPLAY=$WL_DISPLAY" \
-    "SWAYSOCK=$WL_SWAYSOCK"
+  echo "HOME=$WL_DIR/home" "XDG_RUNTIME_DIR=$WL_DIR/runtime" "WAYLAND_DISPLAY=$WL_DISPLAY"
+  [ "$WL_COMPOSITOR" = sway ] && echo "SWAYSOCK=$WL_SWAYSOCK"
+  # The program's windows on a nested compositor are known from its protocol log.
+  [ "$WL_COMPOSITOR" = sway ] || echo "WAYLAND_DEBUG=1"
 }
 
 _wl_user_dir() {
@@ -72,11 +122,19 @@ _wl_user_dir() {
 }
 
 _wl_require_tools() {
-  local tool
-  for tool in sway swaymsg wtype grim python3 setpriv; do
+  local tool tools=(python3)
+  case "$WL_COMPOSITOR" in
+    sway) tools+=(sway swaymsg wtype grim setpriv) ;;
+    mutter) tools+=(mutter Xvfb xdotool xwd xwininfo dbus-daemon) ;;
+    kwin) tools+=(kwin_wayland Xvfb xdotool xwd xwininfo dbus-daemon) ;;
+    *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter or kwin)" ;;
+  esac
+  for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
   done
-  [ -x "${E2E_WAYLAND_POINTER:-}" ] || e2e_fail "E2E_WAYLAND_POINTER names no pointer program (libwayland-dev; run ./scripts/deps)"
+  if [ "$WL_COMPOSITOR" = sway ] && [ ! -x "${E2E_WAYLAND_POINTER:-}" ]; then
+    e2e_fail "E2E_WAYLAND_POINTER names no pointer program (libwayland-dev; run ./scripts/deps)"
+  fi
 }
 
 # Under root the session's user must be able to run the program and the pointer and read the
@@ -85,7 +143,7 @@ _wl_require_tools() {
 # that user may enter; the copies change nothing else, as the program finds nothing beside itself.
 _wl_reachable_copies() {
   WL_PROGRAM="$E2E_PROGRAM"
-  WL_POINTER="$E2E_WAYLAND_POINTER"
+  WL_POINTER="${E2E_WAYLAND_POINTER:-}"
   WL_LSAN_SUPPRESSIONS="$_e2e_dir/lsan_suppressions.txt"
   [ ${#WL_AS_USER[@]} -eq 0 ] && return 0
   mkdir -m 755 "$WL_DIR/bin"
@@ -99,8 +157,6 @@ _wl_reachable_copies() {
   WL_LSAN_SUPPRESSIONS="$WL_DIR/bin/lsan_suppressions.txt"
 }
 
-# Starts sway headless on an output of WL_SIZE, without Xwayland (the program must not reach an X
-# server behind the test's back), then the idle keyboard and the pointer.
 wl_session_start() {
   WL_DIR="$(mktemp -d "${TMPDIR:-/tmp}/wlsession.XXXXXX")"
   cleanup_push "rm -rf '$WL_DIR'"
@@ -109,6 +165,86 @@ wl_session_start() {
   _wl_user_dir "$WL_DIR/runtime"
   _wl_user_dir "$WL_DIR/home"
   _wl_reachable_copies
+  case "$WL_COMPOSITOR" in
+    sway) _wl_start_sway ;;
+    *) _wl_start_nested ;;
+  esac
+}
+
+# Waits for the compositor's socket in the runtime folder; sets WL_DISPLAY.
+_wl_wait_socket() {
+  local i socket=""
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    socket="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name 'wayland-*' | head -n 1)"
+    [ -n "$socket" ] && break
+    _pid_gone "$COMPOSITOR_PID" && break
+    sleep 0.1
+  done
+  [ -n "$socket" ] || e2e_fail "$WL_COMPOSITOR did not start: $(tail -n 5 "$WL_DIR/compositor.log")"
+  WL_DISPLAY="${socket#./}"
+}
+
+# Starts mutter or KWin in a private X server of the output's size, with a session bus of their
+# own and a configuration folder of their own, and waits for their socket and their X window.
+_wl_start_nested() {
+  local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}" xsession_dir="$XSESSION_DIR"
+  XSESSION_SCREEN="${WL_SIZE}x24" xsession_start --no-wm || e2e_fail "cannot start the X server"
+  # xsession_start names a folder of its own; the harness's scratch files stay in WL_DIR.
+  XSESSION_DIR="$xsession_dir"
+  _e2e_start_session_bus
+  local settings=(HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime"
+    XDG_CONFIG_HOME="$WL_DIR/home/.config" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY"
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+  local command=() title
+  case "$WL_COMPOSITOR" in
+    mutter)
+      # Settings from a key file in the case's own folder (none: mutter's defaults), and the
+      # output's mode and scale from mutter's dummy monitors, which a nested mutter shows.
+      settings+=(GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$WL_SIZE"
+        MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE")
+      command=(mutter --nested --wayland --no-x11 --wayland-display=wayland-e2e)
+      title="mutter"
+      ;;
+    kwin)
+      mkdir -m 755 -p "$WL_DIR/bin"
+      # A copy keeps no file capability.
+      cp /usr/bin/kwin_wayland "$WL_DIR/bin/kwin_wayland" ||
+        e2e_fail "could not copy kwin_wayland"
+      settings+=(QT_SCALE_FACTOR="$WL_SCALE")
+      command=("$WL_DIR/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e
+        --width "$width" --height "$height" --no-lockscreen --no-global-shortcuts
+        --no-kactivities)
+      title="KDE Wayland Compositor"
+      ;;
+  esac
+  (exec env -i PATH=/usr/bin:/bin "${settings[@]}" "${command[@]}") \
+    >"$WL_DIR/compositor.log" 2>&1 </dev/null &
+  COMPOSITOR_PID=$!
+  cleanup_push "stop_pid $COMPOSITOR_PID"
+  _wl_wait_socket
+  local i
+  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+    # (xdotool's search does not find it: the window has no WM_NAME of its own.)
+    WL_NESTED_WINDOW="$(xwininfo -root -children 2>/dev/null |
+      awk -v t="\"$title" 'index($0, t) { print $1; exit }')" || true
+    [ -n "$WL_NESTED_WINDOW" ] && xwininfo -id "$WL_NESTED_WINDOW" | grep -q 'IsViewable' && break
+    WL_NESTED_WINDOW=""
+    sleep 0.1
+  done
+  [ -n "$WL_NESTED_WINDOW" ] ||
+    e2e_fail "$WL_COMPOSITOR shows no window: $(tail -n 5 "$WL_DIR/compositor.log")"
+  # The X server has no window manager: the keys go to the window that has the X focus.
+  xdotool windowfocus --sync "$WL_NESTED_WINDOW" 2>/dev/null ||
+    e2e_fail "the keys cannot be sent to $WL_COMPOSITOR's window"
+  # The empty desktop, against which the program's windows are found, with the pointer (which the
+  # compositor draws) where wl_rest_pointer puts it.
+  wl_rest_pointer
+  wl_steady_picture "$WL_DIR/desktop.xwd"
+}
+
+# Starts sway headless on an output of WL_SIZE, without Xwayland (the program must not reach an X
+# server behind the test's back), then the idle keyboard and the pointer.
+_wl_start_sway() {
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
   # A request to activate a window with a valid token focuses and raises it, as on GNOME and
   # Plasma (sway's own default only marks the window urgent).
@@ -121,25 +257,22 @@ EOF_CONF
   chmod 644 "$WL_DIR/sway.conf"
   (_wl_exec_as_user HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$WL_DIR/sway.conf") \
-    >"$WL_DIR/sway.log" 2>&1 </dev/null &
-  SWAY_PID=$!
-  cleanup_push "stop_pid $SWAY_PID"
-  local i socket="" ipc=""
+    >"$WL_DIR/compositor.log" 2>&1 </dev/null &
+  COMPOSITOR_PID=$!
+  cleanup_push "stop_pid $COMPOSITOR_PID"
+  _wl_wait_socket
+  local i ipc=""
   for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    socket="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name 'wayland-*' | head -n 1)"
     ipc="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)"
-    [ -n "$socket" ] && [ -n "$ipc" ] && break
-    _pid_gone "$SWAY_PID" && break
+    [ -n "$ipc" ] && break
+    _pid_gone "$COMPOSITOR_PID" && break
     sleep 0.1
   done
-  if [ -z "$socket" ] || [ -z "$ipc" ]; then
-    e2e_fail "sway did not start: $(tail -n 5 "$WL_DIR/sway.log")"
-  fi
-  WL_DISPLAY="${socket#./}"
+  [ -n "$ipc" ] || e2e_fail "sway did not start: $(tail -n 5 "$WL_DIR/compositor.log")"
   WL_SWAYSOCK="$WL_DIR/runtime/${ipc#./}"
   # shellcheck disable=SC2046 # the settings are words on purpose
   _wl_as_user $(_wl_client_env) swaymsg -q -t get_version ||
-    e2e_fail "sway does not answer: $(tail -n 5 "$WL_DIR/sway.log")"
+    e2e_fail "sway does not answer: $(tail -n 5 "$WL_DIR/compositor.log")"
 
   # A seat without a keyboard gives no client the keyboard focus: one idle virtual keyboard holds
   # it for the whole case (the keys themselves come from wtype runs of their own).
@@ -187,39 +320,76 @@ wl_start_program() {
 }
 
 wl_windows() {
+  [ "$WL_COMPOSITOR" = sway ] || e2e_fail "wl_windows asks sway; on $WL_COMPOSITOR use wl_program_windows"
   _wl_swaymsg -t get_tree | python3 "$_e2e_dir/wayland_tree.py" "$PROGRAM_PID"
 }
 
+wl_program_windows() {
+  # The log grows by every picture the program draws; the few lines that matter go through.
+  { grep -a -E '(xdg_wm_base|xdg_surface|xdg_toplevel|wl_keyboard)@' "$PROGRAM_LOG" || true; } |
+    python3 "$_e2e_dir/wayland_log.py" windows
+}
+
 # harness.sh's e2e_wait_window and e2e_wait_no_window find the program's windows through these
-# two; here they ask the compositor.
+# two; here they ask the compositor, or the program's protocol log where the compositor cannot
+# tell.
+_wl_window_lines() {
+  if [ "$WL_COMPOSITOR" = sway ]; then wl_windows; else wl_program_windows; fi
+}
+
 _e2e_find_window() {
-  wl_windows | awk -F'|' -v t="$1" '$1 == t' | tail -n 1
+  _wl_window_lines | awk -F'|' -v t="$1" '$1 == t' | tail -n 1
 }
 
 _e2e_window_titles() {
-  wl_windows | cut -d'|' -f1 | paste -sd, -
+  _wl_window_lines | cut -d'|' -f1 | paste -sd, -
 }
 
+# As harness.sh's e2e_wait_window and e2e_wait_no_window, by the clock: a look at the windows
+# may take a while here.
 wl_wait_window() {
-  e2e_wait_window "$@"
+  local title="$1" deadline=$((SECONDS + ${2:-$E2E_TIMEOUT})) line
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    line="$(_e2e_find_window "$title")"
+    [ -n "$line" ] && echo "$line" && return 0
+    _e2e_pid_alive "$PROGRAM_PID" || e2e_fail "the program ended while waiting for '$title'"
+    sleep 0.1
+  done
+  e2e_fail "no window '$title' within ${2:-$E2E_TIMEOUT}s; windows: $(_e2e_window_titles)"
 }
 
 wl_wait_no_window() {
-  e2e_wait_no_window "$@"
+  local title="$1" deadline=$((SECONDS + ${2:-$E2E_TIMEOUT}))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "$(_e2e_find_window "$title")" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window '$title' still shows after ${2:-$E2E_TIMEOUT}s"
 }
 
 wl_wait_focus() {
-  local title="$1" i
-  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    wl_windows | awk -F'|' -v t="$title" '$1 == t && $7 == "focused" { found = 1 } END { exit !found }' &&
+  local title="$1" deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    _wl_window_lines | awk -F'|' -v t="$title" '$1 == t && $NF == "focused" { found = 1 } END { exit !found }' &&
       return 0
     sleep 0.1
   done
-  e2e_fail "window '$title' does not get the focus; windows: $(wl_windows | tr '\n' ';')"
+  e2e_fail "window '$title' does not get the focus; windows: $(_wl_window_lines | tr '\n' ';')"
+}
+
+# The nested compositors take their input from their X window: the pointer in its coordinates,
+# which are the output's at scale 1, and the keys through the X focus, which stays on it.
+_wl_nested_keys() {
+  xdotool key --delay 30 "$@" || e2e_fail "xdotool could not press $*"
 }
 
 # wtype's own words for a chord: -M holds a modifier, -k presses a key by its xkb name.
 wl_keys() {
+  if [ "$WL_COMPOSITOR" != sway ]; then
+    _wl_nested_keys "$@"
+    sleep 0.2
+    return 0
+  fi
   local key args=()
   for key in "$@"; do
     local modifiers=() name="$key" modifier
@@ -240,12 +410,29 @@ wl_keys() {
 }
 
 wl_type() {
+  if [ "$WL_COMPOSITOR" != sway ]; then
+    xdotool type --delay 10 -- "$1" || e2e_fail "xdotool could not type '$1'"
+    sleep 0.2
+    return 0
+  fi
   # shellcheck disable=SC2046
   _wl_as_user $(_wl_client_env) wtype -d "${2:-10}" -- "$1" || e2e_fail "wtype could not type '$1'"
   sleep 0.2
 }
 
 wl_pointer() {
+  if [ "$WL_COMPOSITOR" != sway ]; then
+    case "$1" in
+      move) xdotool mousemove --window "$WL_NESTED_WINDOW" --sync "$2" "$3" 2>/dev/null ||
+        xdotool mousemove --window "$WL_NESTED_WINDOW" "$2" "$3" ;;
+      down) xdotool mousedown 1 ;;
+      up) xdotool mouseup 1 ;;
+    esac || e2e_fail "xdotool could not move the pointer: $*"
+    # The compositor reads its X input in its own time; the X server's round trip makes sure it
+    # has been sent.
+    xdotool getmouselocation >/dev/null
+    return 0
+  fi
   local before
   before="$(wc -l <"$WL_DIR/pointer.out")"
   echo "$*" >&"$WL_POINTER_FD"
@@ -257,6 +444,12 @@ wl_pointer() {
   e2e_fail "the virtual pointer did not take '$*': $(cat "$WL_DIR/pointer.log")"
 }
 
+# The pointer in the output's top left corner, away from where windows open, so that pictures
+# taken before and after a pointer's moves agree.
+wl_rest_pointer() {
+  wl_pointer move 1 1
+}
+
 wl_click() {
   wl_pointer move "$1" "$2"
   wl_pointer down
@@ -264,12 +457,44 @@ wl_click() {
 }
 
 wl_picture() {
+  if [ "$WL_COMPOSITOR" != sway ]; then
+    xwd -silent -id "$WL_NESTED_WINDOW" >"$1" || e2e_fail "xwd could not take a picture"
+    return 0
+  fi
   # shellcheck disable=SC2046
   _wl_as_user $(_wl_client_env) grim -t ppm - >"$1" || e2e_fail "grim could not take a picture"
 }
 
+wl_steady_picture() {
+  local path="$1" previous="$WL_DIR/previous.picture" deadline=$((SECONDS + E2E_TIMEOUT))
+  wl_picture "$previous"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.25
+    wl_picture "$path"
+    [ -z "$(python3 "$_e2e_dir/picture.py" changed "$path" "$previous")" ] && return 0
+    mv "$path" "$previous"
+  done
+  e2e_fail "the output does not settle"
+}
+
+wl_wait_picture_is() {
+  local picture="$1" what="$2" now="$WL_DIR/now.picture" box="" deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    wl_picture "$now"
+    box="$(python3 "$_e2e_dir/picture.py" changed "$now" "$picture")"
+    [ -z "$box" ] && return 0
+    sleep 0.25
+  done
+  e2e_fail "$what: the output differs at $box"
+}
+
 wl_kill_compositor() {
-  kill -KILL "$SWAY_PID"
+  kill -KILL "$COMPOSITOR_PID"
+}
+
+wl_skip() {
+  echo "SKIP [$_e2e_case on $WL_COMPOSITOR]: $1"
+  exit 77
 }
 
 # harness.sh's e2e_main runs the case in this session instead of an X one.
@@ -278,6 +503,12 @@ _e2e_start_session() {
   wl_session_start
 }
 
+# PROGRAM CASE [COMPOSITOR]
 wl_main() {
+  if [ "$#" -eq 3 ]; then
+    WL_COMPOSITOR="$3"
+    _wl_choose_user
+    set -- "$1" "$2"
+  fi
   e2e_main "$@"
 }

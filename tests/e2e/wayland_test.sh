@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program natively on Wayland, as on a GNOME or Plasma desktop that starts a Wayland session:
 # the window as the compositor names it, a session with the keyboard, the value beside a dragged
-# thumb, a box that stays above the window it blocks, and every end (signals, the compositor
-# going away, no compositor at all) with exit code 0 and at most one line.
+# thumb, and every end (signals, the compositor going away, no compositor at all) with exit code 0
+# and at most one line, on sway. What is asked of every desktop's compositor (a box that keeps
+# the keys, maximizing) is in wayland_desktop_test.sh.
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
@@ -136,56 +137,6 @@ case_drag_value_follows_thumb() {
       "$WX" "$WY" 240 180
   fi
   wl_pointer up
-}
-
-# How often the compositor has given the keyboard to the main window (its surface is the first
-# the program gives a role), from the protocol log.
-keyboard_entries_of_window() {
-  local surface
-  surface="$(grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
-    "$PROGRAM_LOG" | grep -o 'wl_surface@[0-9]*')"
-  [ -n "$surface" ] || e2e_fail "the program made no window surface"
-  grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG"
-}
-
-# A box that blocks the window belongs to it (set_parent) and keeps the keys when the user clicks
-# the window: the click gives the window the keyboard, the program hands it back to the box at
-# once, and Return answers the box. Whether the box is also raised is the compositor's choice:
-# sway 1.7 does not raise a window it activates (its later releases do).
-case_box_keeps_the_keys() {
-  wl_start_program WAYLAND_DEBUG=1
-  window_origin
-  wl_wait_focus "$TITLE"
-  # The file dialog belongs to the window too. Saving into a folder that does not exist ends in
-  # the "Error" box, which is to have the keys as it opens.
-  save_as "$PROGRAM_WORK/missing/folder/a.dat"
-  local box
-  box="$(wl_wait_window "Error")"
-  local parents
-  parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
-  [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
-  wl_wait_focus "Error"
-
-  # A click on the window below the box.
-  local bx by bw bh entries i
-  IFS="|" read -r _ _ bx by bw bh _ <<<"$box"
-  [ $((by + bh + 40)) -lt $((WY + 414)) ] || e2e_fail "no room below the box at $bx,$by ${bw}x$bh"
-  entries="$(keyboard_entries_of_window)"
-  wl_click $((bx + bw / 2)) $((by + bh + 40))
-  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    [ "$(keyboard_entries_of_window)" -gt "$entries" ] && break
-    sleep 0.1
-  done
-  [ "$(keyboard_entries_of_window)" -gt "$entries" ] ||
-    e2e_fail "the click did not give the window the keyboard"
-  wl_wait_focus "Error"
-  wl_keys Return
-  wl_wait_no_window "Error"
-  wl_wait_focus "$TITLE"
-  _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
-  e2e_wait_exit
-  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
-  expect_nothing_written "box answered"
 }
 
 case_compositor_killed() {

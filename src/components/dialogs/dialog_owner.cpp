@@ -5,22 +5,26 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "components/dialogs/wayland_activation.h"
+
 namespace {
 
 // Guarded: the main window may go before a last box (the fatal report) shows.
 QPointer<QWidget> owner;
 
-// A click on a window that a modal dialog blocks makes a compositor such as sway focus and raise
-// that window, which takes no input: the user would face a frozen window with the dialog hidden
-// under it. Whenever the owner becomes the focus window while its modal dialog shows, the dialog
-// is raised and asks for the focus back. Lives as the dialog's child, watching its current owner.
+// A click on a window that a modal dialog blocks makes the window manager or compositor focus and
+// raise that window, which takes no input: the user would face a frozen window with the dialog
+// hidden under it. Whenever the owner becomes the focus window while its modal dialog shows, the
+// dialog is raised and gets the focus back. Lives as the dialog's child, watching its current
+// owner.
 //
-// The request must follow the toolkit's own at once. On Wayland the toolkit answers every change
-// of the focus object by asking the compositor to activate the focus window, with a token that is
-// valid only while that window has the keyboard. Asked in the same breath, the dialog's token is
-// valid as well and its activation comes last, so it wins. Asked a moment later, the compositor
-// may already have given the keyboard to the dialog as it mapped, which voids the dialog's token
-// while the toolkit's request for the owner still stands and takes the keyboard back.
+// On Wayland a client cannot raise a window and may only ask for the keyboard, with a token that
+// the compositor checks (wayland_activation.h). The toolkit answers every change of the focus
+// object by asking for the focus window with a token of its own, one that mutter refuses after a
+// click; the program's request follows it and names the serial with which the compositor gave
+// the owner the keyboard, valid while the owner has it, so it is granted and comes last. A
+// compositor that activates a window also raises it (mutter, KWin); sway 1.7 only moves the
+// keyboard.
 class TKeepAboveOwner : public QObject {
  public:
   explicit TKeepAboveOwner(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
@@ -37,7 +41,9 @@ class TKeepAboveOwner : public QObject {
         !dialog_.isModal())
       return;
     dialog_.raise();
-    dialog_.activateWindow();
+    const QWindow* handle = dialog_.windowHandle();
+    if (handle == nullptr || !HandKeyboardOver(*watched_, *handle))
+      dialog_.activateWindow();
   }
 
   QWidget& dialog_;
@@ -62,6 +68,7 @@ void MakeTransientFor(QWidget& dialog, const QWidget* owner) {
   // The tie is the native window's, so the dialog needs one before it shows; the toolkit tells
   // the window system when it maps the dialog (WM_TRANSIENT_FOR on X11, set_parent on Wayland).
   dialog.winId();
+  PrepareKeyboardHandover();
   if (QWindow* handle = dialog.windowHandle())
     handle->setTransientParent(parent);
   // Made once per dialog (the file dialog is kept and shown again). A class without its own

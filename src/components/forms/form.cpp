@@ -178,10 +178,15 @@ void TForm::ApplyTabOrder() {
 void TForm::ApplyBounds() {
   if (Loading())
     return;
-  if (borderStyle_ == bsDialog && QGuiApplication::platformName() != QLatin1String("xcb")) {
-    // Only X11 window managers keep to size steps. Elsewhere (a Wayland compositor) a window that
-    // may grow can also be dragged or tiled to any size, so the border keeps the window at its
-    // size there, at the cost of maximizing.
+  const QString platform = QGuiApplication::platformName();
+  if (borderStyle_ == bsDialog && platform == QLatin1String("wayland")) {
+    // A Wayland compositor knows no size steps: the window declines the sizes it is offered
+    // instead, but for the whole screen when maximized (one_size_window.h).
+    oneSize_.Apply(*this, QSize(Width(), Height()));
+  } else if (borderStyle_ == bsDialog && platform != QLatin1String("xcb")) {
+    // Only X11 window managers keep to size steps, and only Wayland compositors are told which
+    // sizes the window declines. Elsewhere the window keeps to its size, at the cost of
+    // maximizing.
     setFixedSize(Width(), Height());
     setBaseSize(0, 0);
     setSizeIncrement(0, 0);
@@ -200,6 +205,8 @@ void TForm::ApplyBounds() {
     setBaseSize(0, 0);
     setSizeIncrement(0, 0);
   }
+  if (borderStyle_ != bsDialog || platform != QLatin1String("wayland"))
+    oneSize_.Stop();
   resize(Width(), Height());
   framePlacement_.Place(*this, Left(), Bottom());
 }
@@ -273,5 +280,6 @@ bool TForm::event(QEvent* event) {
       break;
   }
   framePlacement_.EventHandled(*this, event->type(), Left(), Bottom());
+  oneSize_.EventHandled(*this, event->type());
   return handled;
 }

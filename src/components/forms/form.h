@@ -8,6 +8,7 @@
 
 #include "components/forms/file_drop.h"
 #include "components/forms/frame_placement.h"
+#include "components/forms/one_size_window.h"
 #include "components/forms/standard_shortcuts.h"
 #include "components/foundation/control.h"
 #include "components/foundation/published.h"
@@ -104,6 +105,7 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   TFramePlacement framePlacement_;
   QTimer sizeCheck_;
   bool refilling_ = false;  // maximized again after the window manager kept to the steps
+  TOneSizeWindow oneSize_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool captionFontsPending_ = false;
 };

@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# The program natively on the compositors of the desktops people run: every case runs on each
+# compositor of WL_DESKTOPS (one CTest test per case and compositor, e2e.wayland_desktop.CASE.
+# COMPOSITOR); a case that does not apply to a compositor says why and counts as skipped.
+# mutter and KWin run nested in a private X server without the desktop's theme: on mutter the
+# program draws its own title bar (the toolkit's), KWin draws its plain one.
+# shellcheck source=SCRIPTDIR/wayland_harness.sh
+source "$(dirname "$0")/wayland_harness.sh"
+
+readonly WL_DESKTOPS="sway mutter kwin"
+
+readonly TITLE="larkspur equalizer"
+readonly SAVE_TITLE="Save file as..."
+# Who draws the title bar on each compositor, and where its maximize button is, from the right
+# and the top of the window's frame, and in the maximized window the button that restores it:
+# the toolkit's title bar on mutter, KWin's own on KWin (which shows more buttons when maximized).
+# compositor | drawn by | maximize: from the right, from the top | restore: the same
+readonly TITLE_BARS=(
+  "mutter|program|40|15|40|15"
+  "kwin|compositor|15|18|49|18"
+)
+
+# Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
+# TITLE_BARS.
+title_bar() {
+  local row compositor
+  for row in "${TITLE_BARS[@]}"; do
+    IFS="|" read -r compositor TITLE_BAR_BY MAXIMIZE_X MAXIMIZE_Y RESTORE_X RESTORE_Y <<<"$row"
+    [ "$compositor" = "$WL_COMPOSITOR" ] && return 0
+  done
+  e2e_fail "no title bar known on $WL_COMPOSITOR"
+}
+
+# Whether the compositor raises a window that it activates: sway 1.7 moves the keyboard only.
+raises_activated_windows() {
+  [ "$WL_COMPOSITOR" != sway ]
+}
+
+# Sets RX RY RW RH: the main window on the output, with its title bar. sway says where the content
+# is; on the nested compositors it is what the window changed of the empty desktop, which must be
+# as wide as the window the program made, and as high with the title bar the program draws or
+# higher by the compositor's.
+main_window_rect() {
+  if [ "$WL_COMPOSITOR" = sway ]; then
+    IFS="|" read -r _ _ RX RY RW RH _ <<<"$(wl_wait_window "$TITLE")"
+    return 0
+  fi
+  title_bar
+  local picture="$WL_DIR/main.picture" box width height
+  wl_rest_pointer
+  wl_steady_picture "$picture"
+  box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$WL_DIR/desktop.xwd")"
+  read -r RX RY RW RH <<<"$box"
+  IFS="x" read -r width height <<<"$(main_window_size)"
+  e2e_expect_eq "the window's width on the output" "$width" "$RW"
+  if [ "$TITLE_BAR_BY" = program ]; then
+    e2e_expect_eq "the window's height on the output" "$height" "$RH"
+  elif [ "$RH" -le "$height" ]; then
+    e2e_fail "the window on the output ($RW x $RH) has no title bar above its $width x $height"
+  fi
+}
+
+# The main window's size as the program last gave it.
+main_window_size() {
+  wl_program_windows | awk -F'|' -v t="$TITLE" '$1 == t { print $2 "x" $3 }'
+}
+
+wait_main_window_size() {
+  local wanted="$1" what="$2" deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(main_window_size)" = "$wanted" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "$what: the window is $(main_window_size), not $wanted"
+}
+
+wait_main_window_width() {
+  local wanted="$1" what="$2" deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(main_window_size | cut -dx -f1)" = "$wanted" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "$what: the window is $(main_window_size), not $wanted wide"
+}
+
+# Waits until the output looks as in PICTURE but for the main window's title bar at RX RY, whose
+# buttons the compositor may draw otherwise once the pointer has been on them (KWin).
+wait_picture_but_title_bar_is() {
+  local picture="$1" what="$2" now="$WL_DIR/now.picture" box="" deadline=$((SECONDS + E2E_TIMEOUT))
+  local left top width height
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    wl_picture "$now"
+    box="$(python3 "$_e2e_dir/picture.py" changed "$now" "$picture")"
+    [ -z "$box" ] && return 0
+    read -r left top width height <<<"$box"
+    [ "$top" -ge "$RY" ] && [ $((top + height)) -le $((RY + 40)) ] &&
+      [ "$left" -ge "$RX" ] && [ $((left + width)) -le $((RX + RW)) ] && return 0
+    sleep 0.25
+  done
+  e2e_fail "$what: the output differs at $box"
+}
+
+save_as() {
+  local path="$1" attempt
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    wl_keys ctrl+s
+    _wl_window_lines | awk -F'|' -v t="$SAVE_TITLE" '$1 == t { found = 1 } END { exit !found }' &&
+      break
+    sleep 0.5
+  done
+  wl_wait_window "$SAVE_TITLE" >/dev/null
+  wl_wait_focus "$SAVE_TITLE"
+  wl_keys ctrl+a
+  wl_type "$path"
+  wl_keys Return
+  wl_wait_no_window "$SAVE_TITLE"
+}
+
+# How often the compositor has given the keyboard to the main window (its surface is the first
+# the program gives a role), from the protocol log.
+keyboard_entries_of_window() {
+  local surface
+  surface="$(grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
+    "$PROGRAM_LOG" | grep -o 'wl_surface@[0-9]*')"
+  [ -n "$surface" ] || e2e_fail "the program made no window surface"
+  grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG" || true
+}
+
+# A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
+# the window when the user clicks the window: the click gives the window the keyboard, the
+# program hands it back to the box at once, and Return answers the box.
+case_box_keeps_the_keys() {
+  wl_start_program WAYLAND_DEBUG=1
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  main_window_rect
+  # Where the user clicks: the window's lower left, which the box (in the middle of the window or
+  # of the output) leaves free.
+  local x=$((RX + 60)) y=$((RY + RH - 60))
+  wl_pointer move "$x" "$y"
+  # Saving into a folder that does not exist ends in the "Error" box, which is to have the keys as
+  # it opens. The name is typed relative to the dialog's folder, the empty working folder, where
+  # nothing completes it: a completion's list that pops up while the name is typed takes the
+  # keys that follow.
+  save_as "missing/folder/a.dat"
+  wl_wait_window "Error" >/dev/null
+  wl_wait_focus "Error"
+  local parents
+  parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
+  [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
+  local before="$WL_DIR/box.picture" entries i
+  wl_steady_picture "$before"
+
+  entries="$(keyboard_entries_of_window)"
+  wl_pointer down
+  wl_pointer up
+  # The compositor gives the clicked window the keyboard (sway, mutter) or keeps it on the box
+  # (KWin); either way it ends on the box.
+  for ((i = 0; i < 20; i++)); do
+    [ "$(keyboard_entries_of_window)" -gt "$entries" ] && break
+    sleep 0.1
+  done
+  echo "keyboard entries of the window after the click: $(($(keyboard_entries_of_window) - entries))"
+  wl_wait_focus "Error"
+  if raises_activated_windows; then
+    wl_wait_picture_is "$before" "the box above the window after the click"
+  fi
+  wl_keys Return
+  wl_wait_no_window "Error"
+  wl_wait_focus "$TITLE"
+  e2e_expect_eq "files in the working folder" "" "$(e2e_files_in "$PROGRAM_WORK")"
+}
+
+# Maximizing gives the window the whole output, the controls at its top left; restoring gives it
+# back its size and place. Each row: the compositor | the user's way to maximize | to restore.
+# "button" is the maximize button of the title bar; keys are the desktop's.
+case_maximize_and_restore() {
+  local rows=(
+    "mutter|button|button"
+    "mutter|super+Up|super+Down"
+    "kwin|button|button"
+  )
+  local row compositor maximize restore ran=0
+  local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
+  for row in "${rows[@]}"; do
+    IFS="|" read -r compositor maximize restore <<<"$row"
+    [ "$compositor" = "$WL_COMPOSITOR" ] || continue
+    ran=1
+    wl_start_program
+    wl_wait_window "$TITLE" >/dev/null
+    wl_wait_focus "$TITLE"
+    main_window_rect
+    local normal="$WL_DIR/normal.picture" size
+    size="$(main_window_size)"
+    wl_rest_pointer
+    wl_steady_picture "$normal"
+    if [ "$maximize" = button ]; then
+      wl_click $((RX + RW - MAXIMIZE_X)) $((RY + MAXIMIZE_Y))
+    else
+      wl_keys "$maximize"
+    fi
+    wait_main_window_width "$width" "maximized by $maximize"
+    local maximized="$WL_DIR/maximized.picture"
+    wl_steady_picture "$maximized"
+    e2e_expect_eq "what the maximized window covers (by $maximize)" "0 0 $width $height" \
+      "$(python3 "$_e2e_dir/picture.py" changed "$maximized" "$WL_DIR/desktop.xwd")"
+    if [ "$restore" = button ]; then
+      wl_click $((width - RESTORE_X)) "$RESTORE_Y"
+    else
+      wl_keys "$restore"
+    fi
+    wait_main_window_size "$size" "restored by $restore"
+    wl_rest_pointer
+    wait_picture_but_title_bar_is "$normal" "the window restored by $restore at its old size and place"
+    kill -TERM "$PROGRAM_PID"
+    e2e_wait_exit
+  done
+  [ "$ran" = 1 ] || wl_skip "no way to maximize a window"
+}
+
+# A drag of the border or a corner, or the desktop's resizing drag, leaves the window at its size
+# and place. Each row: the compositor | what is dragged | where, from the window's top left
+# (negative: from its right or bottom edge) | the drag's direction | the key held meanwhile.
+# KWin's plain frame has no border; Meta and the right button resize there.
+case_border_drag_keeps_the_size() {
+  local rows=(
+    "mutter|right edge|-2|200|60|0|1|"
+    "mutter|bottom edge|300|-2|0|60|1|"
+    "mutter|lower right corner|-2|-2|60|60|1|"
+    "kwin|lower right part with Meta|-60|-60|60|60|3|super"
+  )
+  local row compositor what x y dx dy button key step started=0 size normal="$WL_DIR/normal.picture"
+  for row in "${rows[@]}"; do
+    IFS="|" read -r compositor what x y dx dy button key <<<"$row"
+    [ "$compositor" = "$WL_COMPOSITOR" ] || continue
+    if [ "$started" = 0 ]; then
+      started=1
+      wl_start_program
+      wl_wait_window "$TITLE" >/dev/null
+      wl_wait_focus "$TITLE"
+      main_window_rect
+      size="$(main_window_size)"
+      wl_rest_pointer
+      wl_steady_picture "$normal"
+    fi
+    [ "$x" -lt 0 ] && x=$((RW + x))
+    [ "$y" -lt 0 ] && y=$((RH + y))
+    x=$((RX + x))
+    y=$((RY + y))
+    local lines
+    lines="$(wc -l <"$PROGRAM_LOG")"
+    wl_pointer move "$x" "$y"
+    [ -n "$key" ] && xdotool keydown "$key"
+    xdotool mousedown "$button"
+    for step in 1 2 3 4; do
+      wl_pointer move $((x + dx * step / 4)) $((y + dy * step / 4))
+    done
+    xdotool mouseup "$button"
+    [ -n "$key" ] && xdotool keyup "$key"
+    # The drag reached the compositor, which offered the window other sizes.
+    tail -n "+$lines" "$PROGRAM_LOG" |
+      grep -a -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*' |
+      sed 's/.*(//; s/, /x/' | grep -q -v -x -e "$size" -e 0x0 ||
+      e2e_fail "the drag of the $what offered the window no other size"
+    wait_main_window_size "$size" "after a drag of the $what"
+    wl_rest_pointer
+    wl_wait_picture_is "$normal" "the window after a drag of the $what"
+  done
+  [ "$started" = 1 ] || wl_skip "no drag known that resizes a window here"
+}
+
+wl_main "$@"
