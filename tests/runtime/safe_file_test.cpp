@@ -774,7 +774,7 @@ TEST(SaveFileSafely, LongNamesThatShareTheirStartDoNotShareCopies) {
   ASSERT_EQ(copies.size(), 1u);
   const std::string copyName = copies[0].substr(dir.Path().string().size() + 1);
   EXPECT_LE(copyName.size(), 255u);
-  EXPECT_TRUE(copyName.starts_with("." + start.substr(0, 100))) << copyName;
+  EXPECT_EQ(copyName.substr(0, 101), std::string(".") + std::string(100, 'a')) << copyName;
   EXPECT_EQ(ReadBytes(copies[0]), kOld);
   EXPECT_EQ(LeftSaveCopies(second).Names, std::vector<std::string>{});
   SaveFileSafely(second, kNew);  // its save does not take the other's copy for a stale file
