@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "components/dialogs/dialog_owner.h"
+#include "components/foundation/window_frame.h"
 
 namespace {
 
@@ -78,19 +79,6 @@ void CopyBoxText(const QMessageBox& box) {
   QGuiApplication::clipboard()->setText(copied);
 }
 
-// The frame that the window manager has put around a shown window; none before it has.
-QMargins FrameOf(const QWidget& window) {
-  const QRect outer = window.frameGeometry();
-  const QRect inner = window.geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  // While the window manager takes the box over the toolkit may report an outer rectangle
-  // smaller than the inside (KWin): no frame known yet.
-  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-    return {};
-  return frame;
-}
-
 // The box opens in the middle of the screen, frame and all, as a box of the desktop's would, also
 // now that it belongs to the main window (the toolkit would centre it on that window). Its size
 // is first known as it shows, before it is mapped, and it may still change as its layout
@@ -109,7 +97,7 @@ class TCentredMessageBox : public QMessageBox {
     // take "none" for good. The window's frame has the same title bar and sides, but a box of one
     // size gets no grip for resizing along its lower edge (openbox, fluxbox): there its frame is
     // as thin as at the sides.
-    centredWith_ = owner != nullptr && owner->isVisible() ? FrameOf(*owner) : QMargins();
+    centredWith_ = owner != nullptr && owner->isVisible() ? KnownFrame(*owner) : QMargins();
     centredWith_.setBottom(centredWith_.left());
     frameKnown_ = false;
     Centre();
@@ -123,7 +111,7 @@ class TCentredMessageBox : public QMessageBox {
     if (!frameKnown_ && isVisible() &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
          type == QEvent::WindowActivate)) {
-      const QMargins frame = FrameOf(*this);
+      const QMargins frame = KnownFrame(*this);
       frameKnown_ = !frame.isNull();
       if (frameKnown_ && (frame != centredWith_ || size() != centredSize_)) {
         centredWith_ = frame;

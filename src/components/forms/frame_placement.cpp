@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "components/foundation/window_frame.h"
+
 namespace {
 
 // How often a placement is repeated while the window manager puts the window elsewhere, and for
@@ -17,18 +19,6 @@ bool Enlarged(const QWidget& window) {
 }
 
 }  // namespace
-
-QMargins TFramePlacement::KnownFrame(const QWidget& window) {
-  const QRect outer = window.frameGeometry();
-  const QRect inner = window.geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  // While the window manager takes the window over the toolkit may report an outer rectangle
-  // smaller than the inside (KWin): no frame known yet.
-  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-    return {};
-  return frame;
-}
 
 void TFramePlacement::Place(QWidget& window, int left, int bottom) {
   const QScreen* display = window.screen();

@@ -27,9 +27,6 @@ class TFramePlacement {
   void EventHandled(QWidget& window, QEvent::Type type, int left, int bottom);
 
  private:
-  // The frame's margins as the platform knows them; none while it knows no frame.
-  static QMargins KnownFrame(const QWidget& window);
-
   QMargins placedWith_;  // the frame that the last placement counted with
   QPoint target_;        // where it put the frame's top-left corner
   int retries_ = 0;      // placements left before the window manager's place is taken as it is
