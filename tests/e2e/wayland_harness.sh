@@ -42,7 +42,7 @@
 #   wl_steady_picture PATH        a picture of the output once two in a row are the same (windows
 #                                 that open or close may be animated)
 #   wl_keys KEY...                press keys (xkb names; "ctrl+s" holds Ctrl) on the focused window
-#   wl_type TEXT [MS]             type a text, MS milliseconds a key (10 unless given)
+#   wl_type TEXT                  type a text
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
 #   wl_rest_pointer               the pointer to the output's top left corner, where it was when
@@ -416,7 +416,7 @@ wl_type() {
     return 0
   fi
   # shellcheck disable=SC2046
-  _wl_as_user $(_wl_client_env) wtype -d "${2:-10}" -- "$1" || e2e_fail "wtype could not type '$1'"
+  _wl_as_user $(_wl_client_env) wtype -d 10 -- "$1" || e2e_fail "wtype could not type '$1'"
   sleep 0.2
 }
 

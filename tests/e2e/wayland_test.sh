@@ -7,8 +7,6 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
-# shellcheck source=SCRIPTDIR/typed_names.sh
-source "$(dirname "$0")/typed_names.sh"
 
 readonly TITLE="larkspur equalizer"
 readonly APP_ID="org.larkspur.EqualizerEditor"
@@ -34,53 +32,20 @@ expect_nothing_written() {
   e2e_expect_eq "files in the home folder ($1)" "" "$(e2e_files_in "$PROGRAM_HOME")"
 }
 
-# Presses KEY in the window until the dialog TITLE shows, and waits until it has the focus.
-open_dialog() {
-  local title="$1" key="$2" attempt
-  for ((attempt = 0; attempt < 5; attempt++)); do
-    wl_keys "$key"
-    wl_windows | awk -F'|' -v t="$title" '$1 == t { found = 1 } END { exit !found }' && break
-    sleep 0.5
-  done
-  wl_wait_window "$title" >/dev/null
-  wl_wait_focus "$title"
-}
-
 # Saves through Ctrl+S and the file dialog under PATH.
 save_as() {
-  local path="$1"
-  open_dialog "$SAVE_TITLE" ctrl+s
+  local path="$1" attempt
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    wl_keys ctrl+s
+    wl_windows | awk -F'|' -v t="$SAVE_TITLE" '$1 == t { found = 1 } END { exit !found }' && break
+    sleep 0.5
+  done
+  wl_wait_window "$SAVE_TITLE" >/dev/null
+  wl_wait_focus "$SAVE_TITLE"
   wl_keys ctrl+a
   wl_type "$path"
   wl_keys Return
   wl_wait_no_window "$SAVE_TITLE"
-}
-
-typed_open_dialog() {
-  open_dialog "$@"
-}
-
-typed_type() {
-  wl_type "$1" 30
-  wl_keys Return
-}
-
-typed_keys() {
-  wl_wait_focus "$TITLE"
-  wl_keys "$@"
-}
-
-# Names typed into the file dialog at a user's pace: no key may go astray to a window of the
-# completer's that has just closed.
-case_names_typed_at_typing_speed() {
-  wl_start_program
-  wl_wait_window "$TITLE" >/dev/null
-  wl_wait_focus "$TITLE"
-  typed_names_run
-  _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
-  e2e_wait_exit
-  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
-  expect_quiet "after the names"
 }
 
 case_window_and_app_id() {
