@@ -103,6 +103,11 @@ needs_root_and_helper() {
   [ "$(id -u)" = 0 ] && [ -x "${E2E_SAVE_HELPER:-}" ] && command -v setpriv >/dev/null
 }
 
+# strace may trace here: not where the tests themselves run under a tracer (the package check).
+strace_works() {
+  command -v strace >/dev/null && strace -qq -o /dev/null true >/dev/null 2>&1
+}
+
 # The user's window saves a file that another user's program saves at the same moment (a file with
 # a second name, so both overwrite it in place). The window's save is held right before it cuts
 # the file to its length; the other save, which used to write its text meanwhile and then be cut
@@ -110,6 +115,10 @@ needs_root_and_helper() {
 case_saves_of_one_file_by_two_users_take_turns() {
   needs_root_and_helper || {
     echo "needs root, setpriv and the save helper to act as another user; case passed over"
+    return 0
+  }
+  strace_works || {
+    echo "strace cannot trace here (the tests run under a tracer); case passed over"
     return 0
   }
   local shared wid dialog i
