@@ -60,6 +60,11 @@ INCIDENTAL = [
     # OpenSSL's configuration, which libssl reads at start wherever the openssl package has put
     # it (ctest through libcurl, Orca through its libraries), and does without.
     (re.compile(r"^(/usr/lib/ssl|/etc/ssl)/openssl\.cnf$"), "OpenSSL's configuration"),
+    # The desktop entries of every installed program, which KWin and the desktop-file tools read
+    # all of to match windows to programs; the program's own entry is in the build tree.
+    (re.compile(r"^/usr/share/applications/[^/]*\.desktop$"), "desktop entries"),
+    # apt's configuration snippets of every installed package, read by apt-config (lintian).
+    (re.compile(r"^/etc/apt/apt\.conf\.d/"), "apt configuration snippets"),
 ]
 
 
