@@ -154,6 +154,13 @@ case_saves_of_one_file_by_two_users_take_turns() {
   e2e_expect_eq "the file after both saves" "$expected" "$(tr -d '\r' <"$shared/eq.dat")"
   e2e_expect_eq "hidden files left" "" "$(find "$shared" -name '.eq.dat.*')"
   [ -z "$(_e2e_find_window "Error")" ] || e2e_fail "the window's save reported an error"
+  # strace lets go of the program before it ends: the leak checker of sanitizer builds refuses
+  # to run in a traced process and would fail its exit.
+  stop_pid "$tracer"
+  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+    [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$PROGRAM_PID/status")" = 0 ] && break
+    sleep 0.05
+  done
   e2e_close_window "$wid"
   e2e_wait_exit
   e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
