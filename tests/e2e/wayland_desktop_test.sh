@@ -10,7 +10,6 @@ source "$(dirname "$0")/wayland_harness.sh"
 readonly WL_DESKTOPS="sway mutter kwin"
 
 readonly TITLE="larkspur equalizer"
-readonly SAVE_TITLE="Save file as..."
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
 # and the top of the window's frame, and in the maximized window the button that restores it:
 # the toolkit's title bar on mutter, KWin's own on KWin (which shows more buttons when maximized).
@@ -100,22 +99,6 @@ wait_picture_but_title_bar_is() {
   e2e_fail "$what: the output differs at $box"
 }
 
-save_as() {
-  local path="$1" attempt
-  for ((attempt = 0; attempt < 5; attempt++)); do
-    wl_keys ctrl+s
-    _wl_window_lines | awk -F'|' -v t="$SAVE_TITLE" '$1 == t { found = 1 } END { exit !found }' &&
-      break
-    sleep 0.5
-  done
-  wl_wait_window "$SAVE_TITLE" >/dev/null
-  wl_wait_focus "$SAVE_TITLE"
-  wl_keys ctrl+a
-  wl_type "$path"
-  wl_keys Return
-  wl_wait_no_window "$SAVE_TITLE"
-}
-
 # How often the compositor has given the keyboard to the main window (its surface is the first
 # the program gives a role), from the protocol log.
 keyboard_entries_of_window() {
@@ -142,7 +125,7 @@ case_box_keeps_the_keys() {
   # it opens. The name is typed relative to the dialog's folder, the empty working folder, where
   # nothing completes it: a completion's list that pops up while the name is typed takes the
   # keys that follow.
-  save_as "missing/folder/a.dat"
+  wl_save_as "missing/folder/a.dat"
   wl_wait_window "Error" >/dev/null
   wl_wait_focus "Error"
   local parents

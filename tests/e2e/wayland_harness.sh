@@ -43,6 +43,7 @@
 #                                 that open or close may be animated)
 #   wl_keys KEY...                press keys (xkb names; "ctrl+s" holds Ctrl) on the focused window
 #   wl_type TEXT                  type a text
+#   wl_save_as PATH               Ctrl+S, PATH typed into the Save dialog, Return
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
 #   wl_rest_pointer               the pointer to the output's top left corner, where it was when
@@ -335,6 +336,24 @@ wl_program_windows() {
 # tell.
 _wl_window_lines() {
   if [ "$WL_COMPOSITOR" = sway ]; then wl_windows; else wl_program_windows; fi
+}
+
+# Saves through Ctrl+S and the file dialog under PATH. The keys are sent again while no dialog
+# shows: a compositor may give the window the keyboard a moment after it maps.
+wl_save_as() {
+  local path="$1" title="Save file as..." attempt
+  for ((attempt = 0; attempt < 5; attempt++)); do
+    wl_keys ctrl+s
+    _wl_window_lines | awk -F'|' -v t="$title" '$1 == t { found = 1 } END { exit !found }' &&
+      break
+    sleep 0.5
+  done
+  wl_wait_window "$title" >/dev/null
+  wl_wait_focus "$title"
+  wl_keys ctrl+a
+  wl_type "$path"
+  wl_keys Return
+  wl_wait_no_window "$title"
 }
 
 _e2e_find_window() {

@@ -32,22 +32,6 @@ expect_nothing_written() {
   e2e_expect_eq "files in the home folder ($1)" "" "$(e2e_files_in "$PROGRAM_HOME")"
 }
 
-# Saves through Ctrl+S and the file dialog under PATH.
-save_as() {
-  local path="$1" attempt
-  for ((attempt = 0; attempt < 5; attempt++)); do
-    wl_keys ctrl+s
-    wl_windows | awk -F'|' -v t="$SAVE_TITLE" '$1 == t { found = 1 } END { exit !found }' && break
-    sleep 0.5
-  done
-  wl_wait_window "$SAVE_TITLE" >/dev/null
-  wl_wait_focus "$SAVE_TITLE"
-  wl_keys ctrl+a
-  wl_type "$path"
-  wl_keys Return
-  wl_wait_no_window "$SAVE_TITLE"
-}
-
 case_window_and_app_id() {
   wl_start_program
   local line app_id width height
@@ -70,7 +54,7 @@ case_keyboard_session_saved() {
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
   wl_keys Up Up Prior ctrl+z Up Up Up # +7 as one step, undone, then +3
-  save_as "$PROGRAM_WORK/keys.dat"
+  wl_save_as "$PROGRAM_WORK/keys.dat"
   e2e_wait_file "$PROGRAM_WORK/keys.dat"
   e2e_expect_eq "band 1 in the saved file" "$(factor 3) $(factor 3)" \
     "$(sed -n 1p "$PROGRAM_WORK/keys.dat" | tr -d '\r')"
