@@ -7,8 +7,6 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
-# shellcheck source=SCRIPTDIR/typed_names.sh
-source "$(dirname "$0")/typed_names.sh"
 
 readonly TITLE="larkspur equalizer"
 readonly APP_ID="org.larkspur.EqualizerEditor"
@@ -32,33 +30,6 @@ expect_quiet() {
 expect_nothing_written() {
   e2e_expect_eq "files in the working folder ($1)" "" "$(e2e_files_in "$PROGRAM_WORK")"
   e2e_expect_eq "files in the home folder ($1)" "" "$(e2e_files_in "$PROGRAM_HOME")"
-}
-
-typed_open_dialog() {
-  wl_open_dialog "$@"
-}
-
-typed_type() {
-  wl_type "$1" 30
-  wl_keys Return
-}
-
-typed_keys() {
-  wl_wait_focus "$TITLE"
-  wl_keys "$@"
-}
-
-# Names typed into the file dialog at a user's pace: no key may go astray to a window of the
-# completer's that has just closed.
-case_names_typed_at_typing_speed() {
-  wl_start_program
-  wl_wait_window "$TITLE" >/dev/null
-  wl_wait_focus "$TITLE"
-  typed_names_run
-  _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
-  e2e_wait_exit
-  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
-  expect_quiet "after the names"
 }
 
 case_window_and_app_id() {

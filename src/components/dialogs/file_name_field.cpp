@@ -34,7 +34,13 @@ TFileNameField::TFileNameField(QFileDialog& dialog)
     connect(completer, qOverload<const QString&>(&QCompleter::highlighted), this,
             [this](const QString& completion) { Suggested(completion); });
   }
-  // After the dialog's own handler, which has marked what it found in the list.
+  // The dialog's own handler marks in the list whatever entry the text names on its way, a folder
+  // of the path or the suggestion's file, anywhere, and takes the marks back at the next letter:
+  // a storm of selection events for every letter, which a screen reader, busy with them, speaks
+  // long after the user has gone on. The marks are this field's alone then; where the toolkit
+  // names its handler otherwise, it stays, and its marks are put right after it.
+  QObject::disconnect(edit_, SIGNAL(textChanged(QString)), &dialog,
+                      SLOT(_q_autoCompleteFileName(QString)));
   connect(edit_, &QLineEdit::textChanged, this, [this] {
     if (edit_->hasFocus())
       MarkOnlyTheNamedEntry();
@@ -82,6 +88,28 @@ void TFileNameField::AcceptSuggestion() {
   edit_->end(false);
 }
 
+bool TFileNameField::TypedAlongTheSuggestion(const QKeyEvent& press) {
+  constexpr auto kCommandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  const QString letters = press.text();
+  if (letters.isEmpty() || (press.modifiers() & kCommandKeys) != 0 || !Suggesting() ||
+      !edit_->selectedText().startsWith(letters))
+    return false;
+  // The letters are the suggestion's next ones: the text stays as it is, the suggestion only
+  // starts later. Typing it over would have the field replace its whole text twice for each
+  // letter, and a screen reader tell each change.
+  const int end = static_cast<int>(suggestedText_.size());
+  suggestionStart_ += static_cast<int>(letters.size());
+  if (suggestionStart_ == end) {
+    suggestionStart_ = -1;
+    edit_->deselect();
+    edit_->end(false);
+  } else {
+    // As the field shows a suggestion: selected from the end back to the cursor.
+    edit_->setSelection(end, suggestionStart_ - end);
+  }
+  return true;
+}
+
 void TFileNameField::MarkOnlyTheNamedEntry() {
   QAbstractItemView* list = FileList(dialog_);
   auto* files = dialog_.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
@@ -114,7 +142,10 @@ bool TFileNameField::eventFilter(QObject* watched, QEvent* event) {
   if (watched != edit_)
     return false;
   if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto& press = *static_cast<QKeyEvent*>(event);
+    const int key = press.key();
+    if (TypedAlongTheSuggestion(press))
+      return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       DropSuggestion();
     } else if (key == Qt::Key_Tab && Suggesting()) {

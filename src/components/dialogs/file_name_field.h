@@ -5,6 +5,7 @@
 
 class QEvent;
 class QFileDialog;
+class QKeyEvent;
 class QLineEdit;
 
 // The file name field of the toolkit's file dialog, made to take exactly what the user types.
@@ -45,6 +46,8 @@ class TFileNameField : public QObject {
   void DropSuggestion();
   void AcceptSuggestion();
   void MarkOnlyTheNamedEntry();
+  // Takes a press of the next letters of the suggestion shown, true when it did.
+  bool TypedAlongTheSuggestion(const QKeyEvent& press);
 
   QFileDialog& dialog_;
   QLineEdit* edit_;

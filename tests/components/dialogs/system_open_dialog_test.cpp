@@ -114,6 +114,13 @@ class SystemOpenDialogTest : public QObject {
                                                         << "eq";
     QTest::newRow("a suggestion taken with Tab") << "e" << true << "Enter"
                                                  << "eq.dat";
+    // Letters that follow the suggestion only shorten it, up to the whole name.
+    QTest::newRow("an existing name typed to its end") << "eq.dat" << false << "Enter"
+                                                       << "eq.dat";
+    QTest::newRow("typed along the suggestion, stopped short") << "eq.d" << false << "OK"
+                                                               << "eq.d";
+    QTest::newRow("typed along the suggestion, then away from it") << "eq.dxt" << false << "Enter"
+                                                                   << "eq.dxt";
     QTest::newRow("the full path of the file that sorts first")
         << "%DIR%/aa.dat" << false << "Enter"
         << "aa.dat";
