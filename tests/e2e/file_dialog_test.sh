@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The file dialog through the real window: a typed pattern filters and is never taken as a file
-# name, in the Save dialog and in the Load dialog alike, and neither the program nor its toolkit
-# leaves anything in the home or the desktop's folders after Save and Load.
+# The file dialog through the real window: names typed at a user's pace give exactly the file
+# named, a typed pattern filters and is never taken as a file name, in the Save dialog and in the
+# Load dialog alike, and neither the program nor its toolkit leaves anything in the home or the
+# desktop's folders after Save and Load.
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
+# shellcheck source=SCRIPTDIR/typed_names.sh
+source "$(dirname "$0")/typed_names.sh"
 
 readonly TITLE="larkspur equalizer"
 readonly SAVE_X=780 LOAD_X=692 BUTTON_Y=391
@@ -56,6 +59,33 @@ case_centred_by_its_frame() {
       e2e_fail "the frame of '$title' lies $dx, $dy half pixels right of and below the centre"
     e2e_answer_box "$dialog" "$title" Escape
   done
+}
+
+typed_open_dialog() {
+  local title="$1" key="$2"
+  TYPED_DIALOG="$(e2e_keys_for_window "$TYPED_WINDOW" "$title" "$key")"
+  e2e_activate "$TYPED_DIALOG"
+}
+
+typed_type() {
+  xdotool type --clearmodifiers --delay 30 -- "$1"
+  xdotool key --clearmodifiers Return
+}
+
+typed_keys() {
+  e2e_keys "$TYPED_WINDOW" "$@"
+}
+
+# On X11 without a compositing manager (openbox composites nothing), where the toolkit's list of
+# completions showed as a black block.
+case_names_typed_at_typing_speed() {
+  e2e_start_program
+  TYPED_WINDOW="$(e2e_wait_window "$TITLE")"
+  typed_names_run
+  e2e_close_window "$TYPED_WINDOW"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+  e2e_expect_eq "output on stdout and stderr" "" "$(cat "$PROGRAM_LOG")"
 }
 
 case_typed_pattern_filters() {

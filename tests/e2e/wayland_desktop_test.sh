@@ -6,6 +6,8 @@
 # program draws its own title bar (the toolkit's), KWin draws its plain one.
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
+# shellcheck source=SCRIPTDIR/typed_names.sh
+source "$(dirname "$0")/typed_names.sh"
 
 readonly WL_DESKTOPS="sway mutter kwin"
 
@@ -152,6 +154,30 @@ case_box_keeps_the_keys() {
   wl_wait_no_window "Error"
   wl_wait_focus "$TITLE"
   e2e_expect_eq "files in the working folder" "" "$(e2e_files_in "$PROGRAM_WORK")"
+}
+
+typed_open_dialog() {
+  wl_open_dialog "$@"
+}
+
+typed_type() {
+  wl_type "$1" 30
+  wl_keys Return
+}
+
+typed_keys() {
+  wl_wait_focus "$TITLE"
+  wl_keys "$@"
+}
+
+# Names typed into the file dialog at a user's pace: every letter reaches the field (on mutter a
+# key pressed while the completer's list closed went to that list, one path in four lost a
+# letter), and each file is the one named.
+case_names_typed_at_typing_speed() {
+  wl_start_program WAYLAND_DEBUG=1
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  typed_names_run
 }
 
 # Maximizing gives the window the whole output, the controls at its top left; restoring gives it

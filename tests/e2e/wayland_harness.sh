@@ -42,7 +42,9 @@
 #   wl_steady_picture PATH        a picture of the output once two in a row are the same (windows
 #                                 that open or close may be animated)
 #   wl_keys KEY...                press keys (xkb names; "ctrl+s" holds Ctrl) on the focused window
-#   wl_type TEXT                  type a text
+#   wl_type TEXT [MS]             type a text, MS milliseconds a key (10 unless given)
+#   wl_open_dialog TITLE KEY      press KEY (ctrl+s, ctrl+o) until the dialog TITLE shows and has
+#                                 the keyboard
 #   wl_save_as PATH               Ctrl+S, PATH typed into the Save dialog, Return
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
@@ -338,18 +340,23 @@ _wl_window_lines() {
   if [ "$WL_COMPOSITOR" = sway ]; then wl_windows; else wl_program_windows; fi
 }
 
-# Saves through Ctrl+S and the file dialog under PATH. The keys are sent again while no dialog
-# shows: a compositor may give the window the keyboard a moment after it maps.
-wl_save_as() {
-  local path="$1" title="Save file as..." attempt
+# The keys are sent again while no dialog shows: a compositor may give the window the keyboard a
+# moment after it maps.
+wl_open_dialog() {
+  local title="$1" key="$2" attempt
   for ((attempt = 0; attempt < 5; attempt++)); do
-    wl_keys ctrl+s
+    wl_keys "$key"
     _wl_window_lines | awk -F'|' -v t="$title" '$1 == t { found = 1 } END { exit !found }' &&
       break
     sleep 0.5
   done
   wl_wait_window "$title" >/dev/null
   wl_wait_focus "$title"
+}
+
+wl_save_as() {
+  local path="$1" title="Save file as..."
+  wl_open_dialog "$title" ctrl+s
   wl_keys ctrl+a
   wl_type "$path"
   wl_keys Return
@@ -430,12 +437,12 @@ wl_keys() {
 
 wl_type() {
   if [ "$WL_COMPOSITOR" != sway ]; then
-    xdotool type --delay 10 -- "$1" || e2e_fail "xdotool could not type '$1'"
+    xdotool type --delay "${2:-10}" -- "$1" || e2e_fail "xdotool could not type '$1'"
     sleep 0.2
     return 0
   fi
   # shellcheck disable=SC2046
-  _wl_as_user $(_wl_client_env) wtype -d 10 -- "$1" || e2e_fail "wtype could not type '$1'"
+  _wl_as_user $(_wl_client_env) wtype -d "${2:-10}" -- "$1" || e2e_fail "wtype could not type '$1'"
   sleep 0.2
 }
 

@@ -1,7 +1,5 @@
 #include "components/dialogs/system_open_dialog.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,6 +11,7 @@
 #include <QScreen>
 
 #include "components/dialogs/dialog_owner.h"
+#include "components/dialogs/file_name_field.h"
 #include "components/foundation/control.h"
 #include "components/foundation/property_table.h"
 
@@ -64,7 +63,7 @@ class TToolkitFileDialog : public QFileDialog {
   // folder, if it names one, and shows only the files that match it, the way picking a type
   // does; the pattern stays in the field. False when the field holds a plain name.
   bool ApplyTypedPattern() {
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = TFileNameField::Of(*this);
     auto* files = findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
     if (edit == nullptr || files == nullptr || !IsNamePattern(edit->text()))
       return false;
@@ -84,17 +83,6 @@ class TToolkitFileDialog : public QFileDialog {
     return true;
   }
 };
-
-// Closes the completion lists of the dialog's fields: the name field's list stays open when
-// Enter confirms a name it offered. An open list holds the keyboard, and since the dialog is kept,
-// not destroyed, it would go on taking every key meant for the window (its shortcuts, its sliders)
-// after the dialog has gone. The lists are windows of their own, found through their completers.
-void CloseCompletionLists(const QFileDialog& dialog) {
-  for (const QCompleter* completer : dialog.findChildren<QCompleter*>()) {
-    if (QAbstractItemView* list = completer->popup(); list != nullptr && list->isVisible())
-      list->hide();
-  }
-}
 
 }  // namespace
 
@@ -119,6 +107,7 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("&OK"));
+    new TFileNameField(*dialog_);
     initialSidebar_ = dialog_->sidebarUrls();
     initialViewMode_ = static_cast<int>(dialog_->viewMode());
   }
@@ -139,7 +128,7 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
     // Not the toolkit's last visited directory: with nothing confirmed yet, the dialog starts
     // where the program was started, with an empty name.
     dialog.setDirectory(QDir::currentPath());
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    if (QLineEdit* edit = TFileNameField::Of(dialog))
       edit->clear();
   } else {
     const QFileInfo file(fileName_);
@@ -187,7 +176,6 @@ bool TSystemOpenDialog::Execute() {
   MakeTransientFor(dialog, owner != nullptr ? &owner->Widget() : DialogOwner());
   for (;;) {
     const int result = dialog.exec();
-    CloseCompletionLists(dialog);
     // The loop may have been ended from outside (the program is told to end): out of sight.
     if (dialog.isVisible())
       dialog.hide();

@@ -24,7 +24,8 @@ class QFileDialog;
 // turns that off), the toolkit's otherwise. Either way the dialog belongs to the window of the
 // form that owns the component (to DialogOwner without one), stays above it, and opens in the
 // middle of the screen. Names are taken as typed: no extension is
-// added, and an existing file is chosen without a question about replacing it.
+// added, and an existing file is chosen without a question about replacing it. In the toolkit's
+// dialog the name field completes inline and confirms the letters typed (file_name_field.h).
 class TSystemOpenDialog : public TComponent {
  public:
   static constexpr std::string_view ClassNameOf = "TSystemOpenDialog";

@@ -1,11 +1,13 @@
 // The file dialog as the user meets it: where it opens, what it shows, which path a
 // confirmation gives, and that nothing of a cancelled run is kept.
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -96,6 +98,95 @@ class SystemOpenDialogTest : public QObject {
     QVERIFY(!asked);
     QCOMPARE(f.dialog.FileName(), QDir(DirOf(f.dir)).filePath(expected));
     QCOMPARE(ReadBytes(f.dir.File("existing.dat")), "old");  // choosing writes nothing
+  }
+
+  // The user types into the field key by key, as the completer sees it, and confirms.
+  void typedKeysGiveTheNameTyped_data() {
+    // "%DIR%" stands for the folder the dialog shows, which is also the home ("~")
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab");          // Tab after the letters: takes the suggestion
+    QTest::addColumn<QString>("confirm");   // "Enter", or "OK" clicked with the mouse
+    QTest::addColumn<QString>("expected");  // relative to that folder
+
+    QTest::newRow("a new name that begins an existing one") << "eq" << false << "Enter"
+                                                            << "eq";
+    QTest::newRow("the same, confirmed with the mouse") << "eq" << false << "OK"
+                                                        << "eq";
+    QTest::newRow("a suggestion taken with Tab") << "e" << true << "Enter"
+                                                 << "eq.dat";
+    // Letters that follow the suggestion only shorten it, up to the whole name.
+    QTest::newRow("an existing name typed to its end") << "eq.dat" << false << "Enter"
+                                                       << "eq.dat";
+    QTest::newRow("typed along the suggestion, stopped short") << "eq.d" << false << "OK"
+                                                               << "eq.d";
+    QTest::newRow("typed along the suggestion, then away from it") << "eq.dxt" << false << "Enter"
+                                                                   << "eq.dxt";
+    QTest::newRow("the full path of the file that sorts first")
+        << "%DIR%/aa.dat" << false << "Enter"
+        << "aa.dat";
+    // The toolkit marked the home folder in its list on the way and kept the mark: OK stayed
+    // grey and Enter did nothing.
+    QTest::newRow("a path from the home, shown") << "~/aa.dat" << false << "Enter"
+                                                 << "aa.dat";
+    QTest::newRow("a full path that stops short of an existing name")
+        << "%DIR%/a" << false << "Enter"
+        << "a";
+    QTest::newRow("into another folder") << "sub/x.dat" << false << "Enter"
+                                         << "sub/x.dat";
+    QTest::newRow("from the top of the file system, with its many folders")
+        << "%DIR%/zz.dat" << false << "OK"
+        << "zz.dat";
+  }
+
+  void typedKeysGiveTheNameTyped() {
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    QFETCH(QString, confirm);
+    QFETCH(QString, expected);
+    TFixture f;
+    for (const char* name : {"aa.dat", "eq.dat", "zz.dat", "sub/inner.dat"}) {
+      QDir(DirOf(f.dir)).mkpath(QFileInfo(Path(f.dir, name)).path());
+      WriteBytes(f.dir.File(name), "kept");
+    }
+    // The field opens on the remembered name, selected, and the list marks that file.
+    f.dialog.SetFileName(Path(f.dir, "aa.dat"));
+    typed.replace(QStringLiteral("%DIR%"), DirOf(f.dir));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", DirOf(f.dir).toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+
+    QStringList windows;  // other windows shown while the user typed
+    const bool confirmed = f.Run([&](QFileDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (edit == nullptr)
+        return;
+      d.activateWindow();
+      if (!QTest::qWaitForWindowActive(&d))
+        return;
+      edit->setFocus();
+      edit->selectAll();
+      // The folder's files are read in the background; let the list have them, as a user would.
+      QTest::qWait(100);
+      for (const QChar letter : typed) {
+        QTest::keyClicks(edit, QString(letter));
+        QTest::qWait(5);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != &d && w->isVisible())
+            windows << w->metaObject()->className();
+        }
+      }
+      if (tab)
+        QTest::keyClick(edit, Qt::Key_Tab);
+      if (confirm == QLatin1String("OK")) {
+        if (QPushButton* ok = DialogButton(d, QDialogButtonBox::AcceptRole))
+          QTest::mouseClick(ok, Qt::LeftButton);
+      } else {
+        QTest::keyClick(edit, Qt::Key_Return);
+      }
+    });
+    QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(','))));
+    QVERIFY2(confirmed, "the dialog did not take the name");
+    QCOMPARE(f.dialog.FileName(), QDir(DirOf(f.dir)).filePath(expected));
   }
 
   void opensOnTheRememberedPathAndForgetsACancelledRun() {
