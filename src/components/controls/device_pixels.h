@@ -53,4 +53,3 @@ class TDevicePixels {
   QTransform toDevice_;
   QTransform toLogical_;
 };
-

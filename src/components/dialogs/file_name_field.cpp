@@ -3,19 +3,30 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace {
 
 // The dialog's list of the shown folder's files; its table view shares the list's marks.
 QAbstractItemView* FileList(const QFileDialog& dialog) {
   return dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+}
+
+QFileSystemModel* Files(const QFileDialog& dialog) {
+  return dialog.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+}
+
+// The part of a typed path that names the entry in its folder.
+QString LastPart(const QString& path) {
+  return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 }  // namespace
@@ -28,91 +39,87 @@ TFileNameField::TFileNameField(QFileDialog& dialog)
     : QObject(&dialog), dialog_(dialog), edit_(Of(dialog)) {
   if (edit_ == nullptr)
     return;
-  if (QCompleter* completer = edit_->completer()) {
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    // After the field's own handler, which has put the suggestion in.
-    connect(completer, qOverload<const QString&>(&QCompleter::highlighted), this,
-            [this](const QString& completion) { Suggested(completion); });
-  }
-  // The dialog's own handler marks in the list whatever entry the text names on its way, a folder
-  // of the path or the suggestion's file, anywhere, and takes the marks back at the next letter:
-  // a storm of selection events for every letter, which a screen reader, busy with them, speaks
-  // long after the user has gone on. The marks are this field's alone then; where the toolkit
-  // names its handler otherwise, it stays, and its marks are put right after it.
+  // The completer stays the dialog's, asked for the names here; the field itself completes
+  // nothing any more.
+  completer_ = edit_->completer();
+  edit_->setCompleter(nullptr);
+  // The dialog's own handler of the text's changes marks in the list whatever the text names on
+  // its way (see the class's comment); where the toolkit names its handler otherwise, it stays,
+  // and the marks are put right after it.
   QObject::disconnect(edit_, SIGNAL(textChanged(QString)), &dialog,
                       SLOT(_q_autoCompleteFileName(QString)));
   connect(edit_, &QLineEdit::textChanged, this, [this] {
-    if (edit_->hasFocus())
-      MarkOnlyTheNamedEntry();
+    if (!edit_->hasFocus()) {
+      suggestion_.clear();
+      return;
+    }
+    Suggest();
+    MarkOnlyTheNamedEntry();
   });
+  // The suggestion shows only with the cursor at the end of the text.
+  connect(edit_, &QLineEdit::cursorPositionChanged, edit_, qOverload<>(&QWidget::update));
+  // A folder's names come in the background: the letters typed into it are completed once they
+  // have.
+  if (QFileSystemModel* files = Files(dialog)) {
+    connect(files, &QFileSystemModel::directoryLoaded, this, [this] {
+      if (edit_->hasFocus() && suggestion_.isEmpty())
+        Suggest();
+    });
+  }
   edit_->installEventFilter(this);
 }
 
-bool TFileNameField::Suggesting() const {
-  if (edit_ == nullptr || suggestionStart_ < 0 || edit_->text() != suggestedText_ ||
-      !edit_->hasSelectedText())
-    return false;
-  const int start = edit_->selectionStart();
-  return start == suggestionStart_ &&
-         start + static_cast<int>(edit_->selectedText().size()) == edit_->text().size();
-}
-
-QString TFileNameField::Typed() const {
-  if (edit_ == nullptr)
-    return {};
-  return Suggesting() ? edit_->text().left(suggestionStart_) : edit_->text();
-}
-
-void TFileNameField::Suggested(const QString& completion) {
-  // The field puts the completion after the letters before the cursor and selects what it
-  // added; it may do so before or after this runs (it ties itself to the completer anew at
-  // every focus), so the outcome is worked out here the way the field works it out.
-  const int cursor = edit_->cursorPosition();
-  suggestedText_ = edit_->text().left(cursor) + completion.mid(cursor);
-  suggestionStart_ = suggestedText_.size() > cursor ? cursor : -1;
-}
-
-void TFileNameField::DropSuggestion() {
-  if (!Suggesting())
-    return;
-  const QString typed = Typed();
-  suggestionStart_ = -1;
-  edit_->setText(typed);
-  // Also when the focus has gone: the dialog takes its choice from the marks in the list.
-  MarkOnlyTheNamedEntry();
+void TFileNameField::Suggest() {
+  const QString before = suggestion_;
+  suggestion_.clear();
+  const QString text = edit_->text();
+  const QString typedName = LastPart(text);
+  // Nothing of a name typed yet, or several names in quotes: nothing to complete.
+  if (completer_ != nullptr && !typedName.isEmpty() && !text.contains(QLatin1Char('"'))) {
+    completer_->setCompletionPrefix(text);
+    if (completer_->completionCount() > 0) {
+      // The completer gives the entry's path relative to the shown folder, or whole: only its
+      // name is compared with the letters typed.
+      const QString name = LastPart(completer_->currentCompletion());
+      if (name.size() > typedName.size() && name.startsWith(typedName))
+        suggestion_ = name.mid(typedName.size());
+    }
+  }
+  if (suggestion_ != before)
+    edit_->update();
 }
 
 void TFileNameField::AcceptSuggestion() {
-  suggestionStart_ = -1;
-  edit_->deselect();
+  const QString rest = suggestion_;
+  suggestion_.clear();
   edit_->end(false);
+  edit_->insert(rest);
 }
 
-bool TFileNameField::TypedAlongTheSuggestion(const QKeyEvent& press) {
-  constexpr auto kCommandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  const QString letters = press.text();
-  if (letters.isEmpty() || (press.modifiers() & kCommandKeys) != 0 || !Suggesting() ||
-      !edit_->selectedText().startsWith(letters))
-    return false;
-  // The letters are the suggestion's next ones: the text stays as it is, the suggestion only
-  // starts later. Typing it over would have the field replace its whole text twice for each
-  // letter, and a screen reader tell each change.
-  const int end = static_cast<int>(suggestedText_.size());
-  suggestionStart_ += static_cast<int>(letters.size());
-  if (suggestionStart_ == end) {
-    suggestionStart_ = -1;
-    edit_->deselect();
-    edit_->end(false);
-  } else {
-    // As the field shows a suggestion: selected from the end back to the cursor.
-    edit_->setSelection(end, suggestionStart_ - end);
-  }
-  return true;
+void TFileNameField::PaintSuggestion() {
+  if (suggestion_.isEmpty() || !edit_->hasFocus() || edit_->hasSelectedText() ||
+      edit_->cursorPosition() != edit_->text().size())
+    return;
+  // The toolkit's cursor rectangle reaches five pixels to the left of the cursor, where the next
+  // letter would go.
+  const QRect cursor = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QMargins margins = edit_->textMargins();
+  const QRect room = edit_->contentsRect().marginsRemoved(margins);
+  const QRect place(QPoint(cursor.left() + 5, cursor.top()), QPoint(room.right(), cursor.bottom()));
+  if (place.width() <= 0)
+    return;
+  QPainter painter(edit_);
+  painter.setClipRect(room);
+  painter.setFont(edit_->font());
+  painter.setPen(edit_->palette().color(QPalette::PlaceholderText));
+  const QString shown =
+      QFontMetrics(edit_->font()).elidedText(suggestion_, Qt::ElideRight, place.width());
+  painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 void TFileNameField::MarkOnlyTheNamedEntry() {
   QAbstractItemView* list = FileList(dialog_);
-  auto* files = dialog_.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+  QFileSystemModel* files = Files(dialog_);
   if (list == nullptr || files == nullptr || list->selectionModel() == nullptr)
     return;
   QItemSelectionModel& marks = *list->selectionModel();
@@ -141,23 +148,34 @@ void TFileNameField::MarkOnlyTheNamedEntry() {
 bool TFileNameField::eventFilter(QObject* watched, QEvent* event) {
   if (watched != edit_)
     return false;
-  if (event->type() == QEvent::KeyPress) {
-    const auto& press = *static_cast<QKeyEvent*>(event);
-    const int key = press.key();
-    if (TypedAlongTheSuggestion(press))
-      return true;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      DropSuggestion();
-    } else if (key == Qt::Key_Tab && Suggesting()) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (suggestion_.isEmpty())
+        return false;
+      const auto& press = *static_cast<QKeyEvent*>(event);
+      const bool atEnd =
+          !edit_->hasSelectedText() && edit_->cursorPosition() == edit_->text().size();
+      const bool takes = press.modifiers() == Qt::NoModifier &&
+                         (press.key() == Qt::Key_Tab ||
+                          (atEnd && (press.key() == Qt::Key_Right || press.key() == Qt::Key_End)));
+      if (!takes)
+        return false;
       AcceptSuggestion();
       return true;
     }
-  } else if (event->type() == QEvent::FocusOut) {
-    // The field would keep the suggestion as typed text when it lets go of its selection; a
-    // window that merely becomes inactive keeps both.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-      DropSuggestion();
+    case QEvent::FocusOut:
+      suggestion_.clear();
+      return false;
+    case QEvent::Paint:
+      if (painting_ || suggestion_.isEmpty())
+        return false;
+      // The field paints itself first; the suggestion goes on top, within the same painting.
+      painting_ = true;
+      QCoreApplication::sendEvent(edit_, event);
+      painting_ = false;
+      PaintSuggestion();
+      return true;
+    default:
+      return false;
   }
-  return false;
 }

@@ -104,43 +104,70 @@ class SystemOpenDialogTest : public QObject {
   void typedKeysGiveTheNameTyped_data() {
     // "%DIR%" stands for the folder the dialog shows, which is also the home ("~")
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("tab");          // Tab after the letters: takes the suggestion
+    QTest::addColumn<QString>("take");      // a key after the letters that takes the suggestion
     QTest::addColumn<QString>("confirm");   // "Enter", or "OK" clicked with the mouse
     QTest::addColumn<QString>("expected");  // relative to that folder
 
-    QTest::newRow("a new name that begins an existing one") << "eq" << false << "Enter"
+    QTest::newRow("a new name that begins an existing one") << "eq"
+                                                            << ""
+                                                            << "Enter"
                                                             << "eq";
-    QTest::newRow("the same, confirmed with the mouse") << "eq" << false << "OK"
+    QTest::newRow("the same, confirmed with the mouse") << "eq"
+                                                        << ""
+                                                        << "OK"
                                                         << "eq";
-    QTest::newRow("a suggestion taken with Tab") << "e" << true << "Enter"
+    QTest::newRow("a suggestion taken with Tab") << "e"
+                                                 << "Tab"
+                                                 << "Enter"
                                                  << "eq.dat";
+    QTest::newRow("... with Right") << "e"
+                                    << "Right"
+                                    << "OK"
+                                    << "eq.dat";
+    QTest::newRow("... with End, in another folder") << "sub/in"
+                                                     << "End"
+                                                     << "Enter"
+                                                     << "sub/inner.dat";
     // Letters that follow the suggestion only shorten it, up to the whole name.
-    QTest::newRow("an existing name typed to its end") << "eq.dat" << false << "Enter"
+    QTest::newRow("an existing name typed to its end") << "eq.dat"
+                                                       << ""
+                                                       << "Enter"
                                                        << "eq.dat";
-    QTest::newRow("typed along the suggestion, stopped short") << "eq.d" << false << "OK"
+    QTest::newRow("typed along the suggestion, stopped short") << "eq.d"
+                                                               << ""
+                                                               << "OK"
                                                                << "eq.d";
-    QTest::newRow("typed along the suggestion, then away from it") << "eq.dxt" << false << "Enter"
+    QTest::newRow("typed along the suggestion, then away from it") << "eq.dxt"
+                                                                   << ""
+                                                                   << "Enter"
                                                                    << "eq.dxt";
-    QTest::newRow("the full path of the file that sorts first")
-        << "%DIR%/aa.dat" << false << "Enter"
-        << "aa.dat";
+    QTest::newRow("the full path of the file that sorts first") << "%DIR%/aa.dat"
+                                                                << ""
+                                                                << "Enter"
+                                                                << "aa.dat";
     // The toolkit marked the home folder in its list on the way and kept the mark: OK stayed
     // grey and Enter did nothing.
-    QTest::newRow("a path from the home, shown") << "~/aa.dat" << false << "Enter"
+    QTest::newRow("a path from the home, shown") << "~/aa.dat"
+                                                 << ""
+                                                 << "Enter"
                                                  << "aa.dat";
-    QTest::newRow("a full path that stops short of an existing name")
-        << "%DIR%/a" << false << "Enter"
-        << "a";
-    QTest::newRow("into another folder") << "sub/x.dat" << false << "Enter"
+    QTest::newRow("a full path that stops short of an existing name") << "%DIR%/a"
+                                                                      << ""
+                                                                      << "Enter"
+                                                                      << "a";
+    QTest::newRow("into another folder") << "sub/x.dat"
+                                         << ""
+                                         << "Enter"
                                          << "sub/x.dat";
-    QTest::newRow("from the top of the file system, with its many folders")
-        << "%DIR%/zz.dat" << false << "OK"
-        << "zz.dat";
+    QTest::newRow("from the top of the file system, with its many folders") << "%DIR%/zz.dat"
+                                                                            << ""
+                                                                            << "OK"
+                                                                            << "zz.dat";
   }
 
   void typedKeysGiveTheNameTyped() {
     QFETCH(QString, typed);
-    QFETCH(bool, tab);
+    QFETCH(QString, take);
     QFETCH(QString, confirm);
     QFETCH(QString, expected);
     TFixture f;
@@ -175,8 +202,12 @@ class SystemOpenDialogTest : public QObject {
             windows << w->metaObject()->className();
         }
       }
-      if (tab)
+      if (take == QLatin1String("Tab"))
         QTest::keyClick(edit, Qt::Key_Tab);
+      else if (take == QLatin1String("Right"))
+        QTest::keyClick(edit, Qt::Key_Right);
+      else if (take == QLatin1String("End"))
+        QTest::keyClick(edit, Qt::Key_End);
       if (confirm == QLatin1String("OK")) {
         if (QPushButton* ok = DialogButton(d, QDialogButtonBox::AcceptRole))
           QTest::mouseClick(ok, Qt::LeftButton);
