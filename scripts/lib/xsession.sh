@@ -106,7 +106,7 @@ xsession_window_origin() {
 
 # The window managers that xsession_start_wm knows, and the program each is run as.
 declare -A XSESSION_WM_PROGRAMS=(
-  [openbox]=openbox [kwin_x11]=kwin_x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox
+  [openbox]=openbox [kwin_x11]=kwin_x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox [i3]=i3
 )
 
 # Starts window manager NAME (a key of XSESSION_WM_PROGRAMS) on the session's display and waits
@@ -138,6 +138,14 @@ xsession_start_wm() {
     mutter) command=(env GSETTINGS_BACKEND=memory mutter --x11 --replace --sm-disable) ;;
     # Without its toolbar and slit, which would take a strip of the screen.
     fluxbox) command=(fluxbox -no-toolbar -no-slit) ;;
+    # A tiling manager: the program's window floats, as users of i3 have windows of a fixed size
+    # float, with the title bar and border i3 gives floating windows; no bar takes a strip of
+    # the screen. Without a configuration of its own, i3 would start its set-up wizard.
+    i3)
+      printf '%s\n' '# i3 config file (v4)' 'for_window [class="^larkspur-eq$"] floating enable' \
+        >"$home/config/i3.config"
+      command=(i3 -c "$home/config/i3.config")
+      ;;
   esac
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
@@ -170,6 +178,35 @@ xsession_frame_extents() {
     sleep 0.1
   done
   echo "xsession: window $wid has no frame after ${timeout}s" >&2
+  return 1
+}
+
+# Prints "X Y WIDTH HEIGHT" of the window that the window manager has put window WID into (the
+# root's child that holds it), its border included: the frame, for managers that do not say how
+# wide their frames are (no _NET_FRAME_EXTENTS). Waits up to SECONDS (default XSESSION_TIMEOUT)
+# for the manager to frame the window, and fails if the window is still a child of the root.
+xsession_frame_window() {
+  local wid="$1" timeout="${2:-$XSESSION_TIMEOUT}" window root parent i
+  for ((i = 0; i < timeout * 10; i++)); do
+    window="$wid"
+    while true; do
+      read -r root parent <<<"$(xwininfo -children -id "$window" 2>/dev/null | awk '
+        /^ *Root window id:/ { r = $4 } /^ *Parent window id:/ { p = $4 } END { print r, p }')"
+      if [ -z "$parent" ] || [ "$parent" = "$root" ]; then
+        break
+      fi
+      window="$parent"
+    done
+    if [ -n "$parent" ] && [ "$window" != "$wid" ]; then
+      xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } /^ *Border width:/ { b = $NF }
+        END { print x - b, y - b, w + 2 * b, h + 2 * b }'
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "xsession: window $wid has no frame window after ${timeout}s" >&2
   return 1
 }
 

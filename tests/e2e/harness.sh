@@ -61,6 +61,7 @@
 #   e2e_use_locale NAME               make a glibc locale available to programs started afterwards
 #   e2e_load_machine                  keep every core of the machine busy until the case ends
 #   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
+#   e2e_skip MESSAGE                  end a case that does not apply here (counts as skipped)
 
 set -euo pipefail
 
@@ -78,6 +79,11 @@ e2e_fail() {
   echo "FAIL [$_e2e_case]: $*" >&2
   _e2e_dump_program_log
   exit 1
+}
+
+e2e_skip() {
+  echo "SKIP [$_e2e_case]: $*"
+  exit 77
 }
 
 e2e_expect_eq() {

@@ -9,15 +9,26 @@
 source "$(dirname "$0")/harness.sh"
 
 # shellcheck disable=SC2034 # read by the build, which makes each case a test under each manager
-E2E_WINDOW_MANAGERS=(openbox kwin_x11 xfwm4 mutter fluxbox)
+E2E_WINDOW_MANAGERS=(openbox kwin_x11 xfwm4 mutter fluxbox i3)
 
 readonly TITLE="larkspur equalizer"
 readonly SIZE="830x414"
 readonly PLACE="123 1" # the stored Left, and one row between the frame and the screen's bottom
 
-# Prints "X Y WIDTH HEIGHT" of the window's frame, the window manager's decoration included.
+# Whether the window manager lists the hint or state ATOM as one it supports.
+manager_supports() {
+  xprop -root _NET_SUPPORTED | grep -qw -- "$1"
+}
+
+# Prints "X Y WIDTH HEIGHT" of the window's frame, the window manager's decoration included. A
+# manager that does not say how wide its frames are (i3) is read from the window tree instead:
+# the window it has put the program's window into.
 frame_geometry() {
   local wid="$1" left right top bottom x y width height
+  if ! manager_supports _NET_FRAME_EXTENTS; then
+    xsession_frame_window "$wid" "$E2E_TIMEOUT" || e2e_fail "the window manager did not frame $wid"
+    return 0
+  fi
   read -r left right top bottom <<<"$(e2e_frame_extents "$wid")"
   read -r x y width height <<<"$(xwininfo -id "$wid" | awk '
     /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
@@ -60,17 +71,19 @@ expect_settles() {
 }
 
 # The window manager handles the requests of all programs in turn: once it has put the window
-# above others and taken it back, everything asked of it before has been done.
+# above others (i3, which has no such state: on all desktops) and taken it back, everything asked
+# of it before has been done.
 wait_manager_caught_up() {
-  local wid="$1" i
-  wmctrl -i -r "$wid" -b add,above
+  local wid="$1" state=above i
+  manager_supports _NET_WM_STATE_ABOVE || state=sticky
+  wmctrl -i -r "$wid" -b "add,$state"
   for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && break
+    xprop -id "$wid" _NET_WM_STATE | grep -qi "_NET_WM_STATE_$state" && break
     sleep 0.1
   done
-  xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+  xprop -id "$wid" _NET_WM_STATE | grep -qi "_NET_WM_STATE_$state" ||
     e2e_fail "the window manager does not answer requests"
-  wmctrl -i -r "$wid" -b remove,above
+  wmctrl -i -r "$wid" -b "remove,$state"
 }
 
 # The window as it opens, its frame placed and at its size.
@@ -88,6 +101,8 @@ case_opens_at_its_stored_place() {
 }
 
 case_maximizes_and_restores() {
+  manager_supports _NET_WM_STATE_MAXIMIZED_VERT ||
+    e2e_skip "the window manager has no maximized state (i3 has fullscreen only)"
   e2e_start_program
   local wid
   wid="$(settled_window)"

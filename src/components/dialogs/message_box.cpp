@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -100,6 +101,8 @@ class TCentredMessageBox : public QMessageBox {
     centredWith_ = owner != nullptr && owner->isVisible() ? KnownFrame(*owner) : QMargins();
     centredWith_.setBottom(centredWith_.left());
     frameKnown_ = false;
+    recentres_ = kRecentres;
+    shown_.start();
     Centre();
   }
 
@@ -116,9 +119,21 @@ class TCentredMessageBox : public QMessageBox {
       if (frameKnown_ && (frame != centredWith_ || size() != centredSize_)) {
         centredWith_ = frame;
         Centre();
-      } else if (size() != centredSize_) {
-        Centre();
+        return handled;
       }
+      if (size() != centredSize_) {
+        Centre();
+        return handled;
+      }
+    }
+    if (frameKnown_ && type == QEvent::Move && recentres_ > 0 &&
+        frameGeometry().topLeft() != centredAt_ && shown_.elapsed() < kRecentreMs) {
+      // Some managers put the frame, not the inside, where a box asks to be as they map it,
+      // whatever its hints say (i3): the box then stands lower and further right by its frame's
+      // top and left. It is centred again, a few times at most and only right after it showed,
+      // so as never to take a box back from the user who moves it.
+      --recentres_;
+      Centre();
     }
     return handled;
   }
@@ -131,14 +146,23 @@ class TCentredMessageBox : public QMessageBox {
     centredSize_ = size();
     QRect placed(QPoint(), size().grownBy(centredWith_));
     placed.moveCenter(screen->availableGeometry().center());
+    centredAt_ = placed.topLeft();
     // The inside is put where it goes in the frame: a move would place the frame only where the
     // toolkit already knows it, and the inside elsewhere.
     setGeometry(QRect(placed.topLeft() + QPoint(centredWith_.left(), centredWith_.top()), size()));
   }
 
+  // How often a box that the manager has put elsewhere is centred again, and for how long after
+  // it shows: the user cannot have taken hold of it that soon.
+  static constexpr int kRecentres = 3;
+  static constexpr qint64 kRecentreMs = 1500;
+
   QMargins centredWith_;  // the frame that the box was last centred with
   QSize centredSize_;     // and its size then
+  QPoint centredAt_;      // where that centring put the frame's top-left corner
   bool frameKnown_ = false;
+  int recentres_ = 0;    // centrings left for a box that the manager put elsewhere
+  QElapsedTimer shown_;  // since the box last showed
 };
 
 }  // namespace
