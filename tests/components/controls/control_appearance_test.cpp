@@ -176,6 +176,30 @@ QImage Shrunk(const QImage& picture, double factor, bool blended) {
   return shown;
 }
 
+// `widget` as a compositor at `shownAt` shows it when the toolkit draws it at `drawnAt` on
+// `paper`.
+QImage ShownAt(QWidget& widget, double drawnAt, double shownAt, bool blended, QColor paper) {
+  QPixmap drawn((QSizeF(widget.size()) * drawnAt).toSize());
+  drawn.setDevicePixelRatio(drawnAt);
+  drawn.fill(paper);
+  widget.render(&drawn);
+  return Shrunk(drawn.toImage().convertToFormat(QImage::Format_RGB32), shownAt / drawnAt, blended);
+}
+
+// The ways a compositor shows a window at a fractional scale: a picture that the toolkit drew at
+// the next whole scale, shrunk by its own sampling (KWin at 1.5: drawn at 2, shown at 3/4 of
+// that), or one that the toolkit drew at the fraction itself.
+void FractionalScales_data() {
+  QTest::addColumn<double>("drawnAt");
+  QTest::addColumn<double>("shownAt");
+  QTest::addColumn<bool>("blended");  // the compositor's sampling: blending or nearest pixel
+  QTest::newRow("drawn at 1.5") << 1.5 << 1.5 << false;
+  QTest::newRow("drawn at 2, shown at 1.5, blended") << 2.0 << 1.5 << true;
+  QTest::newRow("drawn at 2, shown at 1.5, nearest") << 2.0 << 1.5 << false;
+  QTest::newRow("drawn at 3, shown at 2.5, blended") << 3.0 << 2.5 << true;
+  QTest::newRow("drawn at 3, shown at 2.5, nearest") << 3.0 << 2.5 << false;
+}
+
 double BestContrast(const QImage& image, QRect area, QColor against) {
   area = area.intersected(image.rect());
   double best = 1.0;
@@ -304,20 +328,9 @@ class ControlAppearanceTest : public QObject {
     QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
   }
 
-  // A compositor that scales the window by a fraction shows a picture that the toolkit drew at
-  // the next whole scale, shrunk by its own sampling (KWin at 1.5: drawn at 2, shown at 3/4 of
-  // that); the toolkit itself may also draw at the fraction. Either way the captioned box's frame
-  // keeps its top and left lines at full strength.
-  void frameSurvivesFractionalScales_data() {
-    QTest::addColumn<double>("drawnAt");
-    QTest::addColumn<double>("shownAt");
-    QTest::addColumn<bool>("blended");  // the compositor's sampling: blending or nearest pixel
-    QTest::newRow("drawn at 1.5") << 1.5 << 1.5 << false;
-    QTest::newRow("drawn at 2, shown at 1.5, blended") << 2.0 << 1.5 << true;
-    QTest::newRow("drawn at 2, shown at 1.5, nearest") << 2.0 << 1.5 << false;
-    QTest::newRow("drawn at 3, shown at 2.5, blended") << 3.0 << 2.5 << true;
-    QTest::newRow("drawn at 3, shown at 2.5, nearest") << 3.0 << 2.5 << false;
-  }
+  // At a fractional scale, however the compositor shows it, the captioned box's frame keeps its
+  // top and left lines at full strength.
+  void frameSurvivesFractionalScales_data() { FractionalScales_data(); }
   void frameSurvivesFractionalScales() {
     QFETCH(double, drawnAt);
     QFETCH(double, shownAt);
@@ -327,12 +340,7 @@ class ControlAppearanceTest : public QObject {
     box->SetCaption(QStringLiteral("L"));
     box->SetBounds(10, 10, 120, 60);
     box->show();
-    QPixmap drawn((QSizeF(box->size()) * drawnAt).toSize());
-    drawn.setDevicePixelRatio(drawnAt);
-    drawn.fill(f.Background());
-    box->render(&drawn);
-    const QImage shown =
-        Shrunk(drawn.toImage().convertToFormat(QImage::Format_RGB32), shownAt / drawnAt, blended);
+    const QImage shown = ShownAt(*box, drawnAt, shownAt, blended, f.Background());
     const auto at = [&](double logical) { return static_cast<int>(logical * shownAt); };
     const QRect leftLine(0, at(40), at(4), 1);
     const QRect topLine(at(100), 0, 1, at(30));
@@ -346,16 +354,9 @@ class ControlAppearanceTest : public QObject {
   // drawn at 2 in runs of eight device pixels, four of the window's, finer than the ticks'
   // spacing can keep to; the ticks stay visible there, but not all alike.)
   void ticksComeOutAlikeAtFractionalScales_data() {
-    QTest::addColumn<double>("drawnAt");
-    QTest::addColumn<double>("shownAt");
-    QTest::addColumn<bool>("blended");
+    FractionalScales_data();
     QTest::newRow("drawn at 1") << 1.0 << 1.0 << false;
     QTest::newRow("drawn at 1.25") << 1.25 << 1.25 << false;
-    QTest::newRow("drawn at 1.5") << 1.5 << 1.5 << false;
-    QTest::newRow("drawn at 2, shown at 1.5, blended") << 2.0 << 1.5 << true;
-    QTest::newRow("drawn at 2, shown at 1.5, nearest") << 2.0 << 1.5 << false;
-    QTest::newRow("drawn at 3, shown at 2.5, blended") << 3.0 << 2.5 << true;
-    QTest::newRow("drawn at 3, shown at 2.5, nearest") << 3.0 << 2.5 << false;
   }
   void ticksComeOutAlikeAtFractionalScales() {
     QFETCH(double, drawnAt);
@@ -363,11 +364,7 @@ class ControlAppearanceTest : public QObject {
     QFETCH(bool, blended);
     TFixture f(NamedPalette(QStringLiteral("light")));
     TTrackBar* slider = f.sliders[1];
-    QPixmap drawn((QSizeF(f.form.size()) * drawnAt).toSize());
-    drawn.setDevicePixelRatio(drawnAt);
-    f.form.render(&drawn);
-    const QImage shown =
-        Shrunk(drawn.toImage().convertToFormat(QImage::Format_RGB32), shownAt / drawnAt, blended);
+    const QImage shown = ShownAt(f.form, drawnAt, shownAt, blended, f.Background());
 
     // Down the middle of the ticks, beside the thumb, in the pixels shown.
     const QRect thumb = slider->ThumbRect();
