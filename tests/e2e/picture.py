@@ -6,6 +6,18 @@ an XWD dump of an X screen (xwd -root), and
     picture.py box PICTURE X Y WIDTH HEIGHT RRGGBB
         prints "LEFT TOP WIDTH HEIGHT" of the smallest rectangle that holds every pixel of the
         colour RRGGBB within that part (coordinates of the whole picture), or nothing if none.
+    picture.py changed PICTURE OTHER
+        prints "LEFT TOP WIDTH HEIGHT" of the part where the two pictures differ, or nothing.
+    picture.py frame PICTURE X Y WIDTH HEIGHT
+        finds the lines of a frame drawn along the edges of that box (which may be a few pixels
+        off), and prints a line for each edge, "EDGE AT LINE BACKGROUND": top, left, bottom and
+        right, where the line lies (a row or a column of the picture), the grey value of its
+        lightest pixel along the edge (a line that holds is dark all along) and the grey value
+        most common in the box (what the frame is drawn on).
+    picture.py ticks PICTURE X Y WIDTH HEIGHT
+        finds the column of that box that crosses the most dark marks (a vertical slider's tick
+        marks), and prints one line for each mark from the top, "WIDTH DARKEST": how many pixels
+        it covers down the column, and the grey value of its darkest one.
 """
 
 import struct
@@ -154,6 +166,85 @@ def changed_box(picture, other):
         print(left, top, right - left + 1, bottom - top + 1)
 
 
+def grey(pixel):
+    red, green, blue = pixel
+    return (299 * red + 587 * green + 114 * blue) // 1000
+
+
+def greys(picture, y, left, right):
+    row = picture.row(y)
+    return [grey(row[3 * x:3 * x + 3]) for x in range(left, right)]
+
+
+def _box_greys(picture, left, top, width, height):
+    """The box's grey values by rows, clipped to the picture."""
+    left, top = max(left, 0), max(top, 0)
+    right, bottom = min(left + width, picture.width), min(top + height, picture.height)
+    return left, top, [greys(picture, y, left, right) for y in range(top, bottom)]
+
+
+# Where each edge's line is looked for: a few pixels either side of the box's edge (which is no
+# further off on the pictures the tests take), and along the edge between the corners (the top edge
+# right of a group's caption). A line that holds is dark along the whole part.
+_SLACK = 2
+_EDGES = (
+    # edge, horizontal, on the far side of the box, along from, along to (parts of the edge)
+    ("top", True, False, 0.4, 0.95),
+    ("left", False, False, 0.2, 0.9),
+    ("bottom", True, True, 0.05, 0.95),
+    ("right", False, True, 0.2, 0.9),
+)
+
+
+def frame_lines(picture, left, top, width, height):
+    # What surrounds a frame: the most common grey of the box (every third row is enough), not
+    # the lines' own neighbourhood, which may hold the window's border.
+    counts = {}
+    for y in range(max(top, 0), min(top + height, picture.height), 3):
+        for value in greys(picture, y, max(left, 0), min(left + width, picture.width)):
+            counts[value] = counts.get(value, 0) + 1
+    background = max(counts, key=counts.get)
+    for edge, horizontal, far, start, end in _EDGES:
+        size, length = (height, width) if horizontal else (width, height)
+        origin, along_origin = (top, left) if horizontal else (left, top)
+        edge_at = origin + (size - 1 if far else 0)
+        along = range(along_origin + int(start * length), along_origin + int(end * length))
+        lines = {}
+        for at in range(edge_at - _SLACK, edge_at + _SLACK + 1):
+            if horizontal:
+                lines[at] = greys(picture, at, along.start, along.stop)
+            else:
+                lines[at] = [grey(picture.row(y)[3 * at:3 * at + 3]) for y in along]
+        at = min(lines, key=lambda line: max(lines[line]))
+        print(edge, at, max(lines[at]), background)
+
+
+def tick_marks(picture, left, top, width, height):
+    left, top, rows = _box_greys(picture, left, top, width, height)
+    everything = sorted(value for row in rows for value in row)
+    background, darkest = everything[len(everything) // 2], everything[0]
+    # A mark is what is darker than half way from the background to the darkest ink.
+    threshold = (background + darkest) / 2
+
+    def marks(column):
+        found, run = [], []
+        for row in rows + [[background] * len(rows[0])]:
+            if row[column] < threshold:
+                run.append(row[column])
+            elif run:
+                found.append((len(run), min(run)))
+                run = []
+        return found
+
+    columns = [marks(column) for column in range(len(rows[0]))]
+    most = max(len(found) for found in columns)
+    # The marks are several pixels long across the slider: the middle column of those that
+    # cross them all, away from the ends that blend into the background.
+    crossing = [found for found in columns if len(found) == most]
+    for mark_width, value in crossing[len(crossing) // 2]:
+        print(mark_width, value)
+
+
 def main(argv):
     command, picture = argv[1], read(argv[2])
     if command == "png":
@@ -162,6 +253,10 @@ def main(argv):
         changed_box(picture, read(argv[3]))
     elif command == "box":
         colour_box(picture, *map(int, argv[3:7]), argv[7])
+    elif command == "frame":
+        frame_lines(picture, *map(int, argv[3:7]))
+    elif command == "ticks":
+        tick_marks(picture, *map(int, argv[3:7]))
     else:
         raise SystemExit(f"unknown command {command}")
 

@@ -278,4 +278,103 @@ case_border_drag_keeps_the_size() {
   [ "$started" = 1 ] || wl_skip "no drag known that resizes a window here"
 }
 
+# The window's content, and the channel groups and one slider in it, as the form lays them out
+# in the window's pixels at scale 1: name | left | top | width | height (the tops from the
+# distances to the bottom that the form gives).
+readonly CONTENT_WIDTH=830 CONTENT_HEIGHT=414
+readonly THIN_LINE_PLACES=(
+  "Left Channel|4|2|821|180"
+  "Right Channel|4|186|821|180"
+  "eq_l_2|36|38|21|120"
+)
+
+# A length in the window's pixels as the output shows it, in the output's pixels.
+scaled() {
+  awk -v n="$1" -v s="$WL_SCALE" 'BEGIN { printf "%d\n", n * s + 0.5 }'
+}
+
+# Sets CX CY: the top left of the main window's content on the output picture PICTURE, in the
+# picture's pixels, at the output's scale. sway says where the content lies; on the nested
+# compositors it is the lower part of what the window changed of the empty desktop, below the
+# title bar, within the frame's borders if it has any.
+content_origin() {
+  local picture="$1" width height
+  width="$(scaled "$CONTENT_WIDTH")"
+  height="$(scaled "$CONTENT_HEIGHT")"
+  if [ "$WL_COMPOSITOR" = sway ]; then
+    IFS="|" read -r _ _ CX CY _ _ _ <<<"$(wl_wait_window "$TITLE")"
+    CX="$(scaled "$CX")"
+    CY="$(scaled "$CY")"
+    return 0
+  fi
+  local box rx ry rw rh border
+  box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$WL_DIR/desktop.xwd")"
+  read -r rx ry rw rh <<<"$box"
+  if [ -z "$rh" ] || [ "$rw" -lt "$width" ] || [ "$rh" -lt "$height" ]; then
+    e2e_fail "the window on the output ($box) is smaller than its content ($width x $height)"
+  fi
+  border=$(((rw - width) / 2))
+  CX=$((rx + border))
+  CY=$((ry + rh - border - height))
+}
+
+# The tick marks of a band's slider: one for each step from -12 to +12 dB.
+readonly TICKS=25
+
+# At a fractional scale (1.5: the program draws at 2, the compositor shows the picture at 3/4 of
+# that) the channel groups show all four lines of their frame, and one slider's tick marks come
+# out alike: all of them, each as wide as the others and about as dark. A line one device pixel
+# thin, or ticks that fall on the shrinking's runs of pixels each their own way, come out faint,
+# lost or uneven. KWin shows the picture by the nearest pixel, sway blends; each line must keep
+# at least half the contrast of the darkest line found (a blended line keeps three quarters of
+# it or more, a dropped one none).
+case_thin_lines_at_a_fractional_scale() {
+  # mutter 43 nested keeps its dummy monitor at scale 1 when asked for 1.5.
+  [ "$WL_COMPOSITOR" = mutter ] && wl_skip "the nested mutter shows no fractional scale"
+  wl_start_program
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  wl_rest_pointer
+  local picture="$WL_DIR/scaled.picture"
+  wl_steady_picture "$picture"
+  content_origin "$picture"
+  echo "the window's content at $CX,$CY of the output at scale $WL_SCALE"
+  if [ -n "${E2E_PICTURES:-}" ]; then
+    python3 "$_e2e_dir/picture.py" png "$picture" "$E2E_PICTURES/thin-lines-$WL_COMPOSITOR.png" \
+      "$CX" "$CY" "$(scaled "$CONTENT_WIDTH")" "$(scaled "$CONTENT_HEIGHT")"
+  fi
+  local row name left top width height box lines="" ticks=""
+  for row in "${THIN_LINE_PLACES[@]}"; do
+    IFS="|" read -r name left top width height <<<"$row"
+    box="$((CX + $(scaled "$left"))) $((CY + $(scaled "$top"))) $(scaled "$width") $(scaled "$height")"
+    if [ "$name" = eq_l_2 ]; then
+      # shellcheck disable=SC2086 # the box is four words
+      ticks="$(python3 "$_e2e_dir/picture.py" ticks "$picture" $box)"
+    else
+      # shellcheck disable=SC2086
+      lines+="$(python3 "$_e2e_dir/picture.py" frame "$picture" $box | sed "s/^/$name: /")"$'\n'
+    fi
+  done
+  echo "frame lines (group: edge, row or column, the line's lightest grey, the background's):"
+  echo -n "$lines"
+  echo "tick marks of eq_l_2 (count x width in pixels, darkest grey): $(echo "$ticks" | sort | uniq -c |
+    awk '{ printf "%s%d x %d px %d", (NR > 1 ? ", " : ""), $1, $2, $3 }')"
+
+  local faint
+  faint="$(echo -n "$lines" | awk '{ contrast[NR] = $NF - $(NF - 1); line[NR] = $0
+      if (contrast[NR] > full) full = contrast[NR] }
+    END { for (i = 1; i <= NR; i++) if (2 * contrast[i] < full) print line[i] }')"
+  [ -z "$faint" ] || e2e_fail "frame lines lost or faint (below half the darkest's contrast): $faint"
+  e2e_expect_eq "tick marks seen on eq_l_2" "$TICKS" "$(echo "$ticks" | grep -c .)"
+  local widths
+  widths="$(echo "$ticks" | cut -d' ' -f1 | sort -u | paste -sd' ')"
+  [[ "$widths" != *" "* ]] || e2e_fail "the tick marks are $widths pixels wide by turns"
+  local spread
+  spread="$(echo "$ticks" | awk 'NR == 1 || $2 < low { low = $2 } $2 > high { high = $2 }
+    END { print high - low }')"
+  [ "$spread" -le 32 ] || e2e_fail "the tick marks' darkest greys lie $spread apart"
+}
+
+declare -A WL_CASE_SCALES=([thin_lines_at_a_fractional_scale]=1.5)
+
 wl_main "$@"

@@ -7,11 +7,12 @@
 #           windows (swaymsg -t get_tree)
 #   mutter  GNOME's, nested in a private X server (Xvfb) on a session bus of its own, its output
 #           the size WL_SIZE at scale WL_SCALE (MUTTER_DEBUG_DUMMY_MODE_SPECS and _MONITOR_SCALES)
-#   kwin    KDE Plasma's, windowed in a private X server (kwin_wayland --x11-display), on a
-#           session bus of its own; a copy of the binary runs, without the file capability that
+#   kwin    KDE Plasma's, windowed in a private X server (kwin_wayland --x11-display, --scale), on
+#           a session bus of its own; a copy of the binary runs, without the file capability that
 #           the package gives it (a container may refuse to start a program that has one)
-# The nested compositors take keys and the pointer from xdotool on their X window and give
-# pictures through xwd; the program's windows there are known from its own protocol log
+# WL_SCALE is the output's scale on each of them (sway: `output ... scale`), 1 unless the script
+# names another for a case in its array WL_CASE_SCALES (case name -> scale). The nested compositors
+# take keys and the pointer from xdotool on their X window and give pictures through xwd; the program's windows there are known from its own protocol log
 # (WAYLAND_DEBUG=1, wayland_log.py), so every program runs with it. Neither starts Xwayland.
 #
 # A test script defines one function per case, named case_<name>, sources this file and ends with
@@ -187,6 +188,11 @@ _wl_wait_socket() {
   WL_DISPLAY="${socket#./}"
 }
 
+# A length in the output's pixels as the compositor counts them at WL_SCALE.
+_wl_logical() {
+  awk -v pixels="$1" -v scale="$WL_SCALE" 'BEGIN { printf "%d\n", pixels / scale }'
+}
+
 # Starts mutter or KWin in a private X server of the output's size, with a session bus of their
 # own and a configuration folder of their own, and waits for their socket and their X window.
 _wl_start_nested() {
@@ -213,10 +219,10 @@ _wl_start_nested() {
       # A copy keeps no file capability.
       cp /usr/bin/kwin_wayland "$WL_DIR/bin/kwin_wayland" ||
         e2e_fail "could not copy kwin_wayland"
-      settings+=(QT_SCALE_FACTOR="$WL_SCALE")
+      # The window is WL_SIZE in the X server's pixels; at a scale the output has fewer of its own.
       command=("$WL_DIR/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e
-        --width "$width" --height "$height" --no-lockscreen --no-global-shortcuts
-        --no-kactivities)
+        --width "$(_wl_logical "$width")" --height "$(_wl_logical "$height")" --scale "$WL_SCALE"
+        --no-lockscreen --no-global-shortcuts --no-kactivities)
       title="KDE Wayland Compositor"
       ;;
   esac
@@ -253,7 +259,7 @@ _wl_start_sway() {
   # Plasma (sway's own default only marks the window urgent).
   cat >"$WL_DIR/sway.conf" <<EOF_CONF
 xwayland disable
-output HEADLESS-1 resolution $WL_SIZE position 0 0
+output HEADLESS-1 resolution $WL_SIZE position 0 0 scale $WL_SCALE
 focus_follows_mouse no
 focus_on_window_activation focus
 EOF_CONF
@@ -535,6 +541,9 @@ wl_main() {
     WL_COMPOSITOR="$3"
     _wl_choose_user
     set -- "$1" "$2"
+  fi
+  if declare -p WL_CASE_SCALES >/dev/null 2>&1 && [ -n "${WL_CASE_SCALES[$2]:-}" ]; then
+    WL_SCALE="${WL_CASE_SCALES[$2]}"
   fi
   e2e_main "$@"
 }
