@@ -9,7 +9,7 @@ source "$(dirname "$0")/wayland_harness.sh"
 # shellcheck source=SCRIPTDIR/typed_names.sh
 source "$(dirname "$0")/typed_names.sh"
 
-readonly WL_DESKTOPS="sway mutter kwin"
+readonly WL_DESKTOPS="sway mutter kwin weston"
 
 readonly TITLE="larkspur equalizer"
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
@@ -19,6 +19,7 @@ readonly TITLE="larkspur equalizer"
 readonly TITLE_BARS=(
   "mutter|program|40|15|40|15"
   "kwin|compositor|15|18|49|18"
+  "weston|program|40|15|40|15"
 )
 
 # Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
@@ -188,6 +189,8 @@ case_maximize_and_restore() {
     "mutter|button|button"
     "mutter|super+Up|super+Down"
     "kwin|button|button"
+    "weston|button|button"
+    "weston|super+shift+m|super+shift+m"
   )
   local row compositor maximize restore ran=0
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
@@ -237,6 +240,10 @@ case_border_drag_keeps_the_size() {
     "mutter|bottom edge|300|-2|0|60|1|"
     "mutter|lower right corner|-2|-2|60|60|1|"
     "kwin|lower right part with Meta|-60|-60|60|60|3|super"
+    "weston|right edge|-2|200|60|0|1|"
+    "weston|bottom edge|300|-2|0|60|1|"
+    "weston|lower right corner|-2|-2|60|60|1|"
+    "weston|lower right part with Super|-60|-60|60|60|3|super"
   )
   local row compositor what x y dx dy button key step started=0 size normal="$WL_DIR/normal.picture"
   for row in "${rows[@]}"; do
