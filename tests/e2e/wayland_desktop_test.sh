@@ -2,23 +2,25 @@
 # The program natively on the compositors of the desktops people run: every case runs on each
 # compositor of WL_DESKTOPS (one CTest test per case and compositor, e2e.wayland_desktop.CASE.
 # COMPOSITOR); a case that does not apply to a compositor says why and counts as skipped.
-# mutter and KWin run nested in a private X server without the desktop's theme: on mutter the
-# program draws its own title bar (the toolkit's), KWin draws its plain one.
+# mutter, KWin and weston run nested in a private X server without the desktop's theme: on mutter
+# and weston the program draws its own title bar (the toolkit's), KWin draws its plain one.
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
 # shellcheck source=SCRIPTDIR/typed_names.sh
 source "$(dirname "$0")/typed_names.sh"
 
-readonly WL_DESKTOPS="sway mutter kwin"
+readonly WL_DESKTOPS="sway mutter kwin weston"
 
 readonly TITLE="larkspur equalizer"
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
 # and the top of the window's frame, and in the maximized window the button that restores it:
-# the toolkit's title bar on mutter, KWin's own on KWin (which shows more buttons when maximized).
+# the toolkit's title bar on mutter and weston, KWin's own on KWin (which shows more buttons when
+# maximized).
 # compositor | drawn by | maximize: from the right, from the top | restore: the same
 readonly TITLE_BARS=(
   "mutter|program|40|15|40|15"
   "kwin|compositor|15|18|49|18"
+  "weston|program|40|15|40|15"
 )
 
 # Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
@@ -182,12 +184,15 @@ case_names_typed_at_typing_speed() {
 
 # Maximizing gives the window the whole output, the controls at its top left; restoring gives it
 # back its size and place. Each row: the compositor | the user's way to maximize | to restore.
-# "button" is the maximize button of the title bar; keys are the desktop's.
+# "button" is the maximize button of the title bar; keys are the desktop's (weston's Super+Up and
+# Super+Down zoom the output; Super+Shift+M maximizes and restores).
 case_maximize_and_restore() {
   local rows=(
     "mutter|button|button"
     "mutter|super+Up|super+Down"
     "kwin|button|button"
+    "weston|button|button"
+    "weston|super+shift+m|super+shift+m"
   )
   local row compositor maximize restore ran=0
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
@@ -230,13 +235,18 @@ case_maximize_and_restore() {
 # A drag of the border or a corner, or the desktop's resizing drag, leaves the window at its size
 # and place. Each row: the compositor | what is dragged | where, from the window's top left
 # (negative: from its right or bottom edge) | the drag's direction | the key held meanwhile.
-# KWin's plain frame has no border; Meta and the right button resize there.
+# KWin's plain frame has no border; Meta and the right button resize there, and on weston Super and
+# the right button as well as the toolkit's border.
 case_border_drag_keeps_the_size() {
   local rows=(
     "mutter|right edge|-2|200|60|0|1|"
     "mutter|bottom edge|300|-2|0|60|1|"
     "mutter|lower right corner|-2|-2|60|60|1|"
     "kwin|lower right part with Meta|-60|-60|60|60|3|super"
+    "weston|right edge|-2|200|60|0|1|"
+    "weston|bottom edge|300|-2|0|60|1|"
+    "weston|lower right corner|-2|-2|60|60|1|"
+    "weston|lower right part with Super|-60|-60|60|60|3|super"
   )
   local row compositor what x y dx dy button key step started=0 size normal="$WL_DIR/normal.picture"
   for row in "${rows[@]}"; do

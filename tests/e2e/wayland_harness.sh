@@ -10,6 +10,8 @@
 #   kwin    KDE Plasma's, windowed in a private X server (kwin_wayland --x11-display, --scale), on
 #           a session bus of its own; a copy of the binary runs, without the file capability that
 #           the package gives it (a container may refuse to start a program that has one)
+#   weston  the reference compositor's desktop shell, windowed in a private X server
+#           (weston --backend=x11-backend.so), without its panel and its animations
 # WL_SCALE is the output's scale on each of them (sway: `output ... scale`), 1 unless the script
 # names another for a case in its array WL_CASE_SCALES (case name -> scale). The nested compositors
 # take keys and the pointer from xdotool on their X window and give pictures through xwd; the program's windows there are known from its own protocol log
@@ -131,7 +133,8 @@ _wl_require_tools() {
     sway) tools+=(sway swaymsg wtype grim setpriv) ;;
     mutter) tools+=(mutter Xvfb xdotool xwd xwininfo dbus-daemon) ;;
     kwin) tools+=(kwin_wayland Xvfb xdotool xwd xwininfo dbus-daemon) ;;
-    *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter or kwin)" ;;
+    weston) tools+=(weston Xvfb xdotool xwd xwininfo dbus-daemon) ;;
+    *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter, kwin or weston)" ;;
   esac
   for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
@@ -193,7 +196,7 @@ _wl_logical() {
   awk -v pixels="$1" -v scale="$WL_SCALE" 'BEGIN { printf "%d\n", pixels / scale }'
 }
 
-# Starts mutter or KWin in a private X server of the output's size, with a session bus of their
+# Starts mutter, KWin or weston in a private X server of the output's size, with a session bus of their
 # own and a configuration folder of their own, and waits for their socket and their X window.
 _wl_start_nested() {
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}" xsession_dir="$XSESSION_DIR"
@@ -224,6 +227,26 @@ _wl_start_nested() {
         --width "$(_wl_logical "$width")" --height "$(_wl_logical "$height")" --scale "$WL_SCALE"
         --no-lockscreen --no-global-shortcuts --no-kactivities)
       title="KDE Wayland Compositor"
+      ;;
+    weston)
+      # weston 10 takes whole output scales only.
+      [[ "$WL_SCALE" =~ ^[0-9]+$ ]] || wl_skip "weston 10 takes no fractional output scale ($WL_SCALE)"
+      # Without the panel (whose clock and launcher tooltips would change the pictures, and which
+      # would keep a maximized window off the output's top) and without the animations that
+      # windows open, close and get the focus with; a plain background to find windows against.
+      cat >"$WL_DIR/weston.ini" <<EOF_INI
+[shell]
+panel-position=none
+background-color=0xff336699
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+EOF_INI
+      command=(weston --backend=x11-backend.so --use-pixman --socket=wayland-e2e
+        --width="$(_wl_logical "$width")" --height="$(_wl_logical "$height")" --scale="$WL_SCALE"
+        --config="$WL_DIR/weston.ini")
+      title="Weston Compositor"
       ;;
   esac
   (exec env -i PATH=/usr/bin:/bin "${settings[@]}" "${command[@]}") \
@@ -452,10 +475,22 @@ wl_type() {
   sleep 0.2
 }
 
+# Whether the X pointer is at X,Y of the nested compositor's window.
+_wl_nested_pointer_at() {
+  local X Y WINDOW SCREEN left top
+  eval "$(xdotool getmouselocation --shell)"
+  left="$(xwininfo -id "$WL_NESTED_WINDOW" | awk '/Absolute upper-left X/ { print $NF }')"
+  top="$(xwininfo -id "$WL_NESTED_WINDOW" | awk '/Absolute upper-left Y/ { print $NF }')"
+  [ "$X" = $((left + $1)) ] && [ "$Y" = $((top + $2)) ]
+}
+
 wl_pointer() {
   if [ "$WL_COMPOSITOR" != sway ]; then
     case "$1" in
-      move) xdotool mousemove --window "$WL_NESTED_WINDOW" --sync "$2" "$3" 2>/dev/null ||
+      # xdotool's --sync waits for the pointer to leave where it was: a move to where it already
+      # is waits out xdotool's whole 15 s, and is left out.
+      move) _wl_nested_pointer_at "$2" "$3" ||
+        xdotool mousemove --window "$WL_NESTED_WINDOW" --sync "$2" "$3" 2>/dev/null ||
         xdotool mousemove --window "$WL_NESTED_WINDOW" "$2" "$3" ;;
       down) xdotool mousedown 1 ;;
       up) xdotool mouseup 1 ;;
