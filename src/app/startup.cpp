@@ -34,12 +34,21 @@ std::mutex reasonMutex;
 std::string platformReason;
 std::string latestReason;
 std::atomic<bool> toolkitEndGuarded{false};
+// Set by the first thread that ends the process with its line.
+std::atomic_flag ending;
 
 std::string FirstLine(const QString& message) {
   return message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
 }
 
 [[noreturn]] void EndWithReason(std::string reason, bool starting) {
+  if (ending.test_and_set()) {
+    // Another thread is ending the process and has said why: the toolkit's Wayland event thread
+    // and the main thread may both find the connection broken at the same moment. This one waits
+    // for the end rather than say it twice.
+    for (;;)
+      pause();
+  }
   {
     const std::lock_guard lock(reasonMutex);
     const std::string& known = starting ? platformReason : latestReason;

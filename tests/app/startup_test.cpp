@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <latch>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/startup.h"
@@ -169,6 +171,22 @@ TEST(TToolkitEndGuard, ALostCompositorEndsWithOneLineThatSaysWhy) {
          _exit(1);
        },
        "larkspur-eq: The Wayland connection experienced a fatal error: Protocol error\n"},
+      // The toolkit's event thread and the main thread may find the connection broken at the
+      // same moment, and both warn.
+      {[] {
+         QuietToolkitMessages("/usr/bin/larkspur-eq");
+         TToolkitEndGuard guard;
+         static std::latch bothReady(2);
+         const auto warn = [] {
+           bothReady.arrive_and_wait();
+           qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+         };
+         std::thread eventThread(warn);
+         warn();
+         eventThread.join();
+         _exit(1);
+       },
+       "larkspur-eq: The Wayland connection broke. Did the Wayland compositor die?\n"},
   };
   for (const TCase& c : cases) {
     auto [code, lines] = EndOfChild(c.body);
