@@ -101,7 +101,7 @@ class TCentredMessageBox : public QMessageBox {
     centredWith_ = owner != nullptr && owner->isVisible() ? KnownFrame(*owner) : QMargins();
     centredWith_.setBottom(centredWith_.left());
     frameKnown_ = false;
-    recentres_ = kRecentres;
+    recentres_ = kFramePlacementRetries;
     shown_.start();
     Centre();
   }
@@ -127,7 +127,7 @@ class TCentredMessageBox : public QMessageBox {
       }
     }
     if (frameKnown_ && type == QEvent::Move && recentres_ > 0 &&
-        frameGeometry().topLeft() != centredAt_ && shown_.elapsed() < kRecentreMs) {
+        frameGeometry().topLeft() != centredAt_ && shown_.elapsed() < kFramePlacementRetryMs) {
       // Some managers put the frame, not the inside, where a box asks to be as they map it,
       // whatever its hints say (i3): the box then stands lower and further right by its frame's
       // top and left. It is centred again, a few times at most and only right after it showed,
@@ -151,11 +151,6 @@ class TCentredMessageBox : public QMessageBox {
     // toolkit already knows it, and the inside elsewhere.
     setGeometry(QRect(placed.topLeft() + QPoint(centredWith_.left(), centredWith_.top()), size()));
   }
-
-  // How often a box that the manager has put elsewhere is centred again, and for how long after
-  // it shows: the user cannot have taken hold of it that soon.
-  static constexpr int kRecentres = 3;
-  static constexpr qint64 kRecentreMs = 1500;
 
   QMargins centredWith_;  // the frame that the box was last centred with
   QSize centredSize_;     // and its size then

@@ -25,7 +25,8 @@ class QFileDialog;
 // form that owns the component (to DialogOwner without one), stays above it, and opens in the
 // middle of the screen. Names are taken as typed: no extension is
 // added, and an existing file is chosen without a question about replacing it. In the toolkit's
-// dialog the name field completes inline and confirms the letters typed (file_name_field.h).
+// dialog the name field takes the letters typed and shows the rest of a matching name greyed
+// after them (file_name_field.h).
 class TSystemOpenDialog : public TComponent {
  public:
   static constexpr std::string_view ClassNameOf = "TSystemOpenDialog";

@@ -7,12 +7,6 @@
 
 namespace {
 
-// How often a placement is repeated while the window manager puts the window elsewhere, and for
-// how long after the window shows: later moves are the user's, who cannot have taken hold of the
-// window that soon.
-constexpr int kPlacementRetries = 3;
-constexpr qint64 kPlacementRetryMs = 1500;
-
 bool Enlarged(const QWidget& window) {
   return (window.windowState() &
           (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0;
@@ -30,7 +24,7 @@ void TFramePlacement::Place(QWidget& window, int left, int bottom) {
   placedWith_ = frame;
   target_ = QPoint(area.left() + left, area.top() + area.height() - bottom - frameHeight);
   settled_ = false;
-  retries_ = kPlacementRetries;
+  retries_ = kFramePlacementRetries;
   window.move(target_);
 }
 
@@ -54,7 +48,7 @@ void TFramePlacement::EventHandled(QWidget& window, QEvent::Type type, int left,
   if (window.frameGeometry().topLeft() == target_) {
     settled_ = true;
   } else if (type == QEvent::Move && retries_ > 0 && shown_.isValid() &&
-             shown_.elapsed() < kPlacementRetryMs) {
+             shown_.elapsed() < kFramePlacementRetryMs) {
     --retries_;
     window.move(target_);
   }
