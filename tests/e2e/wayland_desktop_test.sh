@@ -12,6 +12,7 @@ source "$(dirname "$0")/typed_names.sh"
 readonly WL_DESKTOPS="sway mutter kwin weston"
 
 readonly TITLE="larkspur equalizer"
+readonly SAVE_TITLE="Save file as..."
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
 # and the top of the window's frame, and in the maximized window the button that restores it:
 # the toolkit's title bar on mutter and weston, KWin's own on KWin (which shows more buttons when
@@ -180,6 +181,43 @@ case_names_typed_at_typing_speed() {
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
   typed_names_run
+}
+
+# The wheel over a slider moves it one step a notch, before and after a dialog has been shown
+# (the keyboard's hand-over between the program's windows, which showing a dialog prepares, once
+# made the program a second pointer of the compositor's newest version, and the first wheel event
+# after it ended the program on sway and KWin).
+case_wheel_before_and_after_a_dialog() {
+  wl_start_program WAYLAND_DEBUG=1
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  local picture="$WL_DIR/window.picture" left top width height
+  wl_rest_pointer
+  wl_steady_picture "$picture"
+  content_origin "$picture"
+  # The middle of band 2's left slider, in output pixels (the output is at scale 1 here).
+  IFS="|" read -r _ left top width height <<<"${THIN_LINE_PLACES[2]}"
+  wl_pointer move $((CX + left + width / 2)) $((CY + top + height / 2))
+  wl_pointer wheel 1
+  wl_open_dialog "$SAVE_TITLE" ctrl+s
+  wl_keys Escape
+  wl_wait_no_window "$SAVE_TITLE"
+  wl_wait_focus "$TITLE"
+  wl_pointer wheel 2
+  wl_pointer wheel -1
+  sleep 0.5
+  if ! _e2e_pid_alive "$PROGRAM_PID"; then
+    e2e_wait_exit
+    e2e_fail "the program ended at the wheel, exit code $PROGRAM_STATUS"
+  fi
+  wl_save_as "$PROGRAM_WORK/wheel.dat"
+  e2e_wait_file "$PROGRAM_WORK/wheel.dat"
+  # Towards the user lowers the band; the lock, on from the start, gives the right channel the
+  # same: -1, then -2, then +1.
+  local factor
+  factor="$(LC_ALL=C awk 'BEGIN { printf "%.9f", 10 ^ (-2 / 10) }')"
+  e2e_expect_eq "band 2 in the saved file" "$factor $factor" \
+    "$(sed -n 2p "$PROGRAM_WORK/wheel.dat" | tr -d '\r')"
 }
 
 # Maximizing gives the window the whole output, the controls at its top left; restoring gives it

@@ -49,7 +49,8 @@
 #   wl_open_dialog TITLE KEY      press KEY (ctrl+s, ctrl+o) until the dialog TITLE shows and has
 #                                 the keyboard
 #   wl_save_as PATH               Ctrl+S, PATH typed into the Save dialog, Return
-#   wl_pointer move X Y | down | up   the pointer, in output pixels
+#   wl_pointer move X Y | down | up | wheel N   the pointer, in output pixels; N notches of the
+#                                 wheel, towards the user for N > 0
 #   wl_click X Y                  left click at X,Y of the output
 #   wl_rest_pointer               the pointer to the output's top left corner, where it was when
 #                                 the nested compositors' empty desktop was pictured
@@ -494,6 +495,8 @@ wl_pointer() {
         xdotool mousemove --window "$WL_NESTED_WINDOW" "$2" "$3" ;;
       down) xdotool mousedown 1 ;;
       up) xdotool mouseup 1 ;;
+      # X's buttons 4 and 5 are the wheel's notches away from and towards the user.
+      wheel) xdotool click --repeat "${2#-}" "$([ "$2" -lt 0 ] && echo 4 || echo 5)" ;;
     esac || e2e_fail "xdotool could not move the pointer: $*"
     # The compositor reads its X input in its own time; the X server's round trip makes sure it
     # has been sent.

@@ -2,13 +2,15 @@
 // through the wlroots virtual-pointer protocol, driven by commands on standard input, one a line:
 //   move X Y     the pointer to X,Y of the output layout (pixels)
 //   down, up     the primary button pressed, released
+//   wheel N      N notches of the wheel, down (towards the user) for N > 0, up for N < 0, as
+//                one event of a wheel: its source, one discrete step of 15 units a notch
 // After each command the compositor has handled it (a round trip), and "ok" is printed. While the
 // device exists the seat has a pointer, without which no client is given one. Ends at the end of
 // its input or at the first command it does not know (exit code 2), or when the compositor goes.
 //   e2e_wayland_pointer WIDTH HEIGHT    (the size of the output layout)
 //
 // The protocol's interfaces are declared here rather than generated from its description: only
-// the two requests of the manager and three of the pointer are used, and the order of the
+// the two requests of the manager and a few of the pointer are used, and the order of the
 // requests is all that the wire format depends on.
 
 #include <linux/input-event-codes.h>
@@ -124,6 +126,13 @@ int main(int argc, char** argv) {
       wl_proxy_marshal(
           pointer, kButton, Milliseconds(), BTN_LEFT,
           command == "down" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    } else if (command == "wheel") {
+      int notches = 0;
+      words >> notches;
+      // What a mouse's wheel sends, as libinput passes it on: 15 units a notch.
+      wl_proxy_marshal(pointer, kAxisSource, WL_POINTER_AXIS_SOURCE_WHEEL);
+      wl_proxy_marshal(pointer, kAxisDiscrete, Milliseconds(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                       wl_fixed_from_int(15 * notches), notches);
     } else {
       std::cerr << "e2e_wayland_pointer: unknown command '" << line << "'\n";
       return 2;

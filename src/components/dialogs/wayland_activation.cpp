@@ -7,9 +7,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "components/dialogs/wayland_versions.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace {
@@ -18,12 +20,19 @@ namespace {
 // asked and answered on the toolkit's queue, so the answers come in the toolkit's event handling,
 // in the main thread, without a wait.
 //
-// The keyboard and the pointer here are a second pair of the toolkit's seat, for this alone: the
+// The seat, keyboard and pointer here are the program's own, bound beside the toolkit's: the
 // compositor tells every keyboard and pointer of a client where the keys and the pointer go and
-// with which serials, and the toolkit does not say which serial gave it the keyboard.
+// with which serials, and the toolkit does not say which serial gave it the keyboard. They are
+// the program's own rather than made from the toolkit's seat because a device has its seat's
+// version, and the toolkit binds the seat at whatever version it knows, which brings events
+// (a wheel's relative direction, from version 9) that these listeners may not have entries for.
 struct TActivation {
   wl_display* display = nullptr;
   wl_seat* seat = nullptr;
+  std::uint32_t seatVersion = 0;
+  // Until the seat is on the toolkit's queue, its capabilities are only noted.
+  bool seatReady = false;
+  std::uint32_t capabilities = 0;
   xdg_activation_v1* activation = nullptr;
   wl_keyboard* keyboard = nullptr;
   wl_pointer* pointer = nullptr;
@@ -45,15 +54,30 @@ struct TPendingActivation {
   QPointer<const QWindow> target;
 };
 
-QPlatformNativeInterface* NativeInterface() {
-  return QGuiApplication::platformName() == QLatin1String("wayland")
-             ? QGuiApplication::platformNativeInterface()
-             : nullptr;
+// The toolkit's connection, where the program runs on Wayland.
+wl_display* ToolkitDisplay() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  auto* application = qGuiApp;
+  if (application == nullptr)
+    return nullptr;
+  auto* wayland = application->nativeInterface<QNativeInterface::QWaylandApplication>();
+  return wayland != nullptr ? wayland->display() : nullptr;
+#else
+  if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    return nullptr;
+  return static_cast<wl_display*>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
+          QByteArrayLiteral("wl_display")));
+#endif
 }
 
+// A window's surface. The toolkit has no public way to it on any version: this is the one
+// private name the program uses, and a window whose surface it does not give is not activated.
 wl_surface* SurfaceOf(const QWindow& window) {
-  QPlatformNativeInterface* native = NativeInterface();
-  if (native == nullptr || window.handle() == nullptr)
+  if (ToolkitDisplay() == nullptr || window.handle() == nullptr)
+    return nullptr;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr)
     return nullptr;
   return static_cast<wl_surface*>(
       native->nativeResourceForWindow(QByteArrayLiteral("surface"), const_cast<QWindow*>(&window)));
@@ -86,9 +110,6 @@ void ModifiersChanged(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::ui
 
 void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-const wl_keyboard_listener kKeyboardListener = {KeymapReceived, KeyboardEntered,  KeyboardLeft,
-                                                KeyChanged,     ModifiersChanged, RepeatInfo};
-
 void PointerEntered(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t,
                     wl_fixed_t) {
   static_cast<TActivation*>(data)->pointed = surface;
@@ -120,17 +141,108 @@ void AxisStopped(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, std::uint32_t, int32_t) {}
 void AxisValue120(void*, wl_pointer*, std::uint32_t, int32_t) {}
 
-const wl_pointer_listener kPointerListener = {
-    PointerEntered, PointerLeft, PointerMoved, ButtonChanged, AxisMoved,
-    FrameEnded,     AxisSource,  AxisStopped,  AxisDiscrete,  AxisValue120};
+// The tables are filled by name, so that a newer protocol header's further entries stay empty
+// rather than shifting these; the seat is bound at the version whose events all have an entry
+// (VersionHandled).
+wl_keyboard_listener MakeKeyboardListener() {
+  wl_keyboard_listener listener{};
+  listener.keymap = KeymapReceived;
+  listener.enter = KeyboardEntered;
+  listener.leave = KeyboardLeft;
+  listener.key = KeyChanged;
+  listener.modifiers = ModifiersChanged;
+  listener.repeat_info = RepeatInfo;
+  return listener;
+}
+
+wl_pointer_listener MakePointerListener() {
+  wl_pointer_listener listener{};
+  listener.enter = PointerEntered;
+  listener.leave = PointerLeft;
+  listener.motion = PointerMoved;
+  listener.button = ButtonChanged;
+  listener.axis = AxisMoved;
+  listener.frame = FrameEnded;
+  listener.axis_source = AxisSource;
+  listener.axis_stop = AxisStopped;
+  listener.axis_discrete = AxisDiscrete;
+  listener.axis_value120 = AxisValue120;
+  return listener;
+}
+
+const wl_keyboard_listener kKeyboardListener = MakeKeyboardListener();
+const wl_pointer_listener kPointerListener = MakePointerListener();
+
+void UpdateDevices(TActivation& state) {
+  const bool keyboard = (state.capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  const bool pointer = (state.capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+  // Asking a seat for a device it does not have is an error that ends the connection: only
+  // what the seat says it has is asked for, and a device it loses is given back.
+  if (keyboard && state.keyboard == nullptr) {
+    state.keyboard = wl_seat_get_keyboard(state.seat);
+    wl_keyboard_add_listener(state.keyboard, &kKeyboardListener, &state);
+  } else if (!keyboard && state.keyboard != nullptr) {
+    if (state.seatVersion >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+      wl_keyboard_release(state.keyboard);
+    else
+      wl_keyboard_destroy(state.keyboard);
+    state.keyboard = nullptr;
+    state.focus = nullptr;
+  }
+  if (pointer && state.pointer == nullptr) {
+    state.pointer = wl_seat_get_pointer(state.seat);
+    wl_pointer_add_listener(state.pointer, &kPointerListener, &state);
+  } else if (!pointer && state.pointer != nullptr) {
+    if (state.seatVersion >= WL_POINTER_RELEASE_SINCE_VERSION)
+      wl_pointer_release(state.pointer);
+    else
+      wl_pointer_destroy(state.pointer);
+    state.pointer = nullptr;
+    state.pointed = state.pressed = nullptr;
+  }
+}
+
+void SeatCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+  auto* state = static_cast<TActivation*>(data);
+  state->capabilities = capabilities;
+  if (state->seatReady)
+    UpdateDevices(*state);
+}
+
+void SeatNamed(void*, wl_seat*, const char*) {}
+
+wl_seat_listener MakeSeatListener() {
+  wl_seat_listener listener{};
+  listener.capabilities = SeatCapabilities;
+  listener.name = SeatNamed;
+  return listener;
+}
+
+const wl_seat_listener kSeatListener = MakeSeatListener();
+
+// The highest seat version whose events, and its keyboard's and pointer's, all have a handler.
+std::uint32_t SeatVersionHandled() {
+  return std::min({VersionHandled(wl_seat_interface, kSeatListener),
+                   VersionHandled(wl_keyboard_interface, kKeyboardListener),
+                   VersionHandled(wl_pointer_interface, kPointerListener)});
+}
 
 void GlobalAnnounced(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                     std::uint32_t) {
+                     std::uint32_t version) {
   auto* state = static_cast<TActivation*>(data);
   if (state->activation == nullptr &&
       std::string_view(interface) == xdg_activation_v1_interface.name) {
     state->activation = static_cast<xdg_activation_v1*>(
         wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+  } else if (state->seat == nullptr && std::string_view(interface) == wl_seat_interface.name) {
+    // The first seat, as the toolkit takes the first as its own. Nothing newer than what the
+    // listeners handle, whatever the compositor offers.
+    state->seatVersion = std::min(version, SeatVersionHandled());
+    if (state->seatVersion == 0)
+      return;
+    state->seat = static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, state->seatVersion));
+    wl_seat_add_listener(state->seat, &kSeatListener, state);
   }
 }
 
@@ -153,10 +265,14 @@ void TokenDone(void* data, xdg_activation_token_v1* token, const char* text) {
 const xdg_activation_token_v1_listener kTokenListener = {TokenDone};
 
 void Release(TActivation*& state) {
-  if (state->keyboard != nullptr)
-    wl_keyboard_release(state->keyboard);
-  if (state->pointer != nullptr)
-    wl_pointer_release(state->pointer);
+  state->capabilities = 0;
+  if (state->seat != nullptr) {
+    UpdateDevices(*state);
+    if (state->seatVersion >= WL_SEAT_RELEASE_SINCE_VERSION)
+      wl_seat_release(state->seat);
+    else
+      wl_seat_destroy(state->seat);
+  }
   if (state->activation != nullptr)
     xdg_activation_v1_destroy(state->activation);
   delete state;
@@ -170,21 +286,15 @@ TActivation* Activation() {
   static TActivation* state = nullptr;
   if (tried)
     return state;
-  QPlatformNativeInterface* native = NativeInterface();
-  if (native == nullptr)
+  wl_display* display = ToolkitDisplay();
+  if (display == nullptr)
     return nullptr;  // no toolkit yet, or not Wayland: asked again next time
   tried = true;
-  auto* display = static_cast<wl_display*>(
-      native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
-  auto* seat =
-      static_cast<wl_seat*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
-  if (display == nullptr || seat == nullptr)
-    return nullptr;
-  state = new TActivation{display, seat};
+  state = new TActivation{display};
 
-  // The globals are read on a queue of this function's own, so that the wait for them handles
-  // none of the toolkit's events; the activation object then joins the toolkit's queue, and
-  // with it the tokens made from it.
+  // The globals, and the seat's first word of what it has, are read on a queue of this
+  // function's own, so that the wait for them handles none of the toolkit's events; the objects
+  // then join the toolkit's queue, and with them the devices and tokens made from them.
   wl_event_queue* queue = wl_display_create_queue(display);
   auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
@@ -192,25 +302,20 @@ TActivation* Activation() {
   wl_proxy_wrapper_destroy(wrapper);
   wl_registry_add_listener(registry, &kRegistryListener, state);
   wl_display_roundtrip_queue(display, queue);
+  if (state->seat != nullptr)
+    wl_display_roundtrip_queue(display, queue);
   wl_registry_destroy(registry);
   if (state->activation != nullptr)
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(state->activation), nullptr);
+  if (state->seat != nullptr)
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(state->seat), nullptr);
   wl_event_queue_destroy(queue);
-  if (state->activation == nullptr) {
+  if (state->activation == nullptr || state->seat == nullptr) {
     Release(state);
     return nullptr;
   }
-  // Made from the toolkit's seat, the keyboard and the pointer are on the toolkit's queue. Asking
-  // a seat for one it has never had is an error that ends the connection: only those that the
-  // toolkit has are asked for.
-  if (native->nativeResourceForIntegration(QByteArrayLiteral("wl_keyboard")) != nullptr) {
-    state->keyboard = wl_seat_get_keyboard(seat);
-    wl_keyboard_add_listener(state->keyboard, &kKeyboardListener, state);
-  }
-  if (native->nativeResourceForIntegration(QByteArrayLiteral("wl_pointer")) != nullptr) {
-    state->pointer = wl_seat_get_pointer(seat);
-    wl_pointer_add_listener(state->pointer, &kPointerListener, state);
-  }
+  state->seatReady = true;
+  UpdateDevices(*state);
   wl_display_flush(display);
   // Given back while the connection still stands: the toolkit closes it after the post
   // routines have run.
