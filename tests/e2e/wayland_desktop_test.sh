@@ -118,7 +118,7 @@ keyboard_entries_of_window() {
 # the window when the user clicks the window: the click gives the window the keyboard, the
 # program hands it back to the box at once, and Return answers the box.
 case_box_keeps_the_keys() {
-  wl_start_program WAYLAND_DEBUG=1
+  wl_start_program WAYLAND_DEBUG=1 QT_QPA_PLATFORM="${PLATFORM_PLUGIN:-wayland}"
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
   main_window_rect
@@ -157,6 +157,12 @@ case_box_keeps_the_keys() {
   wl_wait_no_window "Error"
   wl_wait_focus "$TITLE"
   e2e_expect_eq "files in the working folder" "" "$(e2e_files_in "$PROGRAM_WORK")"
+}
+
+# The same with the toolkit's other Wayland plugin, which users get by its name in
+# QT_QPA_PLATFORM: the program knows Wayland by the toolkit's interfaces, not by the plugin's name.
+case_box_keeps_the_keys_with_the_egl_plugin() {
+  PLATFORM_PLUGIN=wayland-egl case_box_keeps_the_keys
 }
 
 typed_open_dialog() {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "components/dialogs/wayland_versions.h"
+#include "components/foundation/platform.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace {
@@ -56,15 +57,11 @@ struct TPendingActivation {
 
 // The toolkit's connection, where the program runs on Wayland.
 wl_display* ToolkitDisplay() {
+  if (!IsWayland())
+    return nullptr;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-  auto* application = qGuiApp;
-  if (application == nullptr)
-    return nullptr;
-  auto* wayland = application->nativeInterface<QNativeInterface::QWaylandApplication>();
-  return wayland != nullptr ? wayland->display() : nullptr;
+  return qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>()->display();
 #else
-  if (QGuiApplication::platformName() != QLatin1String("wayland"))
-    return nullptr;
   return static_cast<wl_display*>(
       QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
           QByteArrayLiteral("wl_display")));

@@ -11,8 +11,8 @@ namespace {
 // message's signature ("8ui" for an event of version 8); none means version 1.
 std::uint32_t SinceVersion(const wl_message& message) {
   std::uint32_t since = 0;
-  for (const char* c = message.signature; *c != '\0' && std::isdigit(static_cast<unsigned char>(*c));
-       ++c)
+  for (const char* c = message.signature;
+       *c != '\0' && std::isdigit(static_cast<unsigned char>(*c)); ++c)
     since = since * 10 + static_cast<std::uint32_t>(*c - '0');
   return std::max<std::uint32_t>(since, 1);
 }

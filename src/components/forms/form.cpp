@@ -13,6 +13,7 @@
 #include "components/forms/form_reader.h"
 #include "components/forms/window_icon.h"
 #include "components/foundation/event_dispatch.h"
+#include "components/foundation/platform.h"
 #include "components/foundation/property_table.h"
 #include "runtime/exceptions.h"
 
@@ -178,12 +179,12 @@ void TForm::ApplyTabOrder() {
 void TForm::ApplyBounds() {
   if (Loading())
     return;
-  const QString platform = QGuiApplication::platformName();
-  if (borderStyle_ == bsDialog && platform == QLatin1String("wayland")) {
+  const bool wayland = IsWayland();
+  if (borderStyle_ == bsDialog && wayland) {
     // A Wayland compositor knows no size steps: the window declines the sizes it is offered
     // instead, but for the whole screen when maximized (one_size_window.h).
     oneSize_.Apply(*this, QSize(Width(), Height()));
-  } else if (borderStyle_ == bsDialog && platform != QLatin1String("xcb")) {
+  } else if (borderStyle_ == bsDialog && !IsX11()) {
     // Only X11 window managers keep to size steps, and only Wayland compositors are told which
     // sizes the window declines. Elsewhere the window keeps to its size, at the cost of
     // maximizing.
@@ -205,14 +206,14 @@ void TForm::ApplyBounds() {
     setBaseSize(0, 0);
     setSizeIncrement(0, 0);
   }
-  if (borderStyle_ != bsDialog || platform != QLatin1String("wayland"))
+  if (borderStyle_ != bsDialog || !wayland)
     oneSize_.Stop();
   resize(Width(), Height());
   framePlacement_.Place(*this, Left(), Bottom());
 }
 
 bool TForm::HasOneSize() const {
-  return borderStyle_ == bsDialog && QGuiApplication::platformName() == QLatin1String("xcb");
+  return borderStyle_ == bsDialog && IsX11();
 }
 
 bool TForm::Enlarged() const {

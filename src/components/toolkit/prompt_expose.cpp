@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "components/foundation/platform.h"
+
 namespace {
 
 class TPromptExpose : public QAbstractNativeEventFilter {
@@ -68,7 +70,6 @@ class TPromptExpose : public QAbstractNativeEventFilter {
 
 void InstallPromptExpose() {
   static TPromptExpose filter;
-  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-      application != nullptr && application->platformName() == QLatin1String("xcb"))
-    application->installNativeEventFilter(&filter);
+  if (IsX11())
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
 }

@@ -17,6 +17,7 @@
 #include "components/accessibility/track_bar_accessible.h"
 #include "components/forms/application.h"
 #include "components/foundation/event_dispatch.h"
+#include "components/foundation/platform.h"
 #include "components/toolkit/prompt_expose.h"
 #include "runtime/end_request.h"
 
@@ -129,7 +130,7 @@ TToolkitConnection::~TToolkitConnection() {
 }
 
 bool TToolkitConnection::TeardownCanHang() const {
-  return Owner() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return Owner() && IsWayland();
 }
 
 void SetDesktopEntry(std::string_view name) {
