@@ -16,7 +16,7 @@ bool IsWayland() {
 }
 
 bool IsX11() {
-  auto* application = qGuiApp;
-  return application != nullptr &&
-         application->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
+  // By name: the X11 plugin has one, and its interface is no proof, since the offscreen plugin
+  // offers it too where it draws through an X server.
+  return qGuiApp != nullptr && QGuiApplication::platformName() == QLatin1String("xcb");
 }
