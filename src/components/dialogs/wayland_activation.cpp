@@ -314,8 +314,11 @@ TActivation* Activation() {
   state->seatReady = true;
   UpdateDevices(*state);
   wl_display_flush(display);
-  // Given back while the connection still stands: the toolkit closes it after the post
-  // routines have run.
+  // Given back while the connection still stands, where the toolkit's application object is
+  // destroyed at all: ~QCoreApplication runs the post routines (qAddPostRoutine) before the
+  // platform integration closes the display (Qt 6.4 to 6.11). The program itself ends on Wayland
+  // without that teardown (TToolkitConnection::TeardownCanHang), and the compositor frees what
+  // a client leaves; the tests' application objects do go.
   qAddPostRoutine([] {
     if (state != nullptr)
       Release(state);
