@@ -34,6 +34,8 @@ std::mutex reasonMutex;
 std::string platformReason;
 std::string latestReason;
 std::atomic<bool> toolkitEndGuarded{false};
+// Whether the user asked for the toolkit's messages, by giving it rules for them.
+bool toolkitMessagesAsked = false;
 // Set by the first thread that ends the process with its line.
 std::atomic_flag ending;
 
@@ -91,6 +93,11 @@ std::string WaylandCompositorUnreachable() {
 }
 
 void DropToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (toolkitMessagesAsked) {
+    // The toolkit has already left out what its rules turn off.
+    const std::string line = qFormatLogMessage(type, context, message).toStdString() + "\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  }
   if (type == QtFatalMsg) {
     // The toolkit cannot go on (most often: there is no display to connect to) and would abort
     // right after this. No window can be shown, so one line on standard error says why, and the
@@ -130,6 +137,8 @@ void EndAfterToolkitExit() {
 void QuietToolkitMessages(std::string_view name) {
   if (!name.empty())
     programName = std::string(name.substr(name.find_last_of('/') + 1));
+  const char* rules = std::getenv("QT_LOGGING_RULES");
+  toolkitMessagesAsked = rules != nullptr && *rules != '\0';
   qInstallMessageHandler(DropToolkitMessage);
 }
 

@@ -12,11 +12,13 @@ void SetUpFloatingPoint();
 
 // The program talks to the user through its window and message boxes only, never on standard
 // output or standard error: from here on the toolkit's own messages (warnings about its
-// environment and the like) are dropped. A fatal one (no display to connect to, above all)
-// would end the process with an abort; instead the program ends with exit code 0 and one line
-// on standard error, "<program name>: <why>", since no window can tell it; without a Wayland
-// compositor the line names the one that was asked for. name is the path the program was
-// started by.
+// environment and the like) are dropped, unless the user asks for them by giving the toolkit
+// rules for its messages (QT_LOGGING_RULES, set and not empty, "*.warning=true" say): those that
+// the rules let through are then written to standard error as the toolkit writes them. A fatal one
+// (no display to connect to, above all) would end the process with an abort; instead the program
+// ends with exit code 0 and one line on standard error, "<program name>: <why>", since no window
+// can tell it; without a Wayland compositor the line names the one that was asked for. name is the
+// path the program was started by.
 void QuietToolkitMessages(std::string_view name);
 
 // While one lives, the toolkit ending the process on its own (it calls exit(1) or _exit(1) when

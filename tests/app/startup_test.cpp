@@ -226,3 +226,30 @@ TEST(QuietToolkitMessages, NoCompositorNamesTheOneAskedFor) {
   }
   unsetenv("WAYLAND_DISPLAY");
 }
+
+TEST(QuietToolkitMessages, RulesForTheToolkitsMessagesLetThemThrough) {
+  struct TCase {
+    const char* rules;  // nullptr: not set
+    const char* lines;
+  };
+  const TCase cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"*.warning=true",
+       "QObject::disconnect: No such slot QFileDialog::_q_autoCompleteFileName(QString)\n"},
+  };
+  for (const TCase& c : cases) {
+    if (c.rules != nullptr)
+      setenv("QT_LOGGING_RULES", c.rules, 1);
+    else
+      unsetenv("QT_LOGGING_RULES");
+    auto [code, lines] = EndOfChild([] {
+      QuietToolkitMessages("/usr/bin/larkspur-eq");
+      qWarning("QObject::disconnect: No such slot QFileDialog::_q_autoCompleteFileName(QString)");
+      _exit(3);
+    });
+    EXPECT_EQ(3, code) << (c.rules ? c.rules : "(not set)");
+    EXPECT_EQ(c.lines, lines) << (c.rules ? c.rules : "(not set)");
+  }
+  unsetenv("QT_LOGGING_RULES");
+}
