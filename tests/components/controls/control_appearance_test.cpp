@@ -57,11 +57,16 @@ QPalette SchemePalette(const QString& path) {
   } groups[] = {{"ColorScheme/active_colors", QPalette::Active},
                 {"ColorScheme/inactive_colors", QPalette::Inactive},
                 {"ColorScheme/disabled_colors", QPalette::Disabled}};
+  // Schemes written for Qt 6.4 to 6.5 end with the placeholder text's colour; Qt 6.6 added the
+  // accent after it, which such a scheme leaves to the toolkit (it follows the highlight).
+  constexpr int kRolesOfEveryScheme = QPalette::PlaceholderText + 1;
   for (const auto& g : groups) {
     const QStringList colors = scheme.value(QLatin1StringView(g.key)).toStringList();
-    if (colors.size() < QPalette::NColorRoles)
+    if (colors.size() < kRolesOfEveryScheme)
       qFatal("%s: %s has %d colours", qPrintable(path), g.key, int(colors.size()));
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
+    const int roles =
+        std::min(static_cast<int>(colors.size()), static_cast<int>(QPalette::NColorRoles));
+    for (int role = 0; role < roles; ++role)
       palette.setColor(g.group, QPalette::ColorRole(role), QColor(colors[role].trimmed()));
   }
   return palette;
