@@ -333,6 +333,29 @@ class ControlAppearanceTest : public QObject {
     QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
   }
 
+  // The captioned box's frame runs along its edges, the caption inside it, just below its top line,
+  // on every version of the toolkit's style.
+  void captionSitsBelowTheFramesTopLine() {
+    TFixture f(NamedPalette(QStringLiteral("light")));
+    auto* box = new TGroupBox(&f.form, &f.form);
+    box->SetCaption(QStringLiteral("Left Channel"));
+    box->SetBounds(10, 10, 200, 60);
+    box->show();
+    const QImage picture = Picture(box);
+    const int captionBottom = QFontMetrics(box->font()).height();
+    // Right of the caption: the line in the top row, nothing below it down to the caption's foot.
+    const int x = 150;
+    QVERIFY2(BestContrast(picture, QRect(x, 0, 1, 1), f.Background()) >= kMinimum,
+             "no line in the top row");
+    QVERIFY2(BestContrast(picture, QRect(x, 1, 1, captionBottom), f.Background()) < 1.5,
+             "a line beside the caption");
+    // Over the caption too, and the caption's letters below it.
+    QVERIFY2(BestContrast(picture, QRect(8, 0, 1, 1), f.Background()) >= kMinimum,
+             "the top line breaks over the caption");
+    QVERIFY2(BestContrast(picture, QRect(2, 2, 80, captionBottom - 2), f.Background()) >= kMinimum,
+             "no caption under the top line");
+  }
+
   // At a fractional scale, however the compositor shows it, the captioned box's frame keeps its
   // top and left lines at full strength.
   void frameSurvivesFractionalScales_data() { FractionalScales_data(); }
