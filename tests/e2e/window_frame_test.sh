@@ -100,14 +100,24 @@ case_opens_at_its_stored_place() {
   settled_window >/dev/null
 }
 
+# i3 has the maximized states from 4.23 on, for tiled windows that fill their output, and leaves a
+# floating window's request for them unanswered: the window keeps its frame, as a user of i3
+# expects of a floating window (its way to fill the screen is fullscreen).
 case_maximizes_and_restores() {
   manager_supports _NET_WM_STATE_MAXIMIZED_VERT ||
-    e2e_skip "the window manager has no maximized state (i3 has fullscreen only)"
+    e2e_skip "the window manager has no maximized state (i3 before 4.23 has fullscreen only)"
   e2e_start_program
-  local wid
+  local wid maximized
   wid="$(settled_window)"
+  maximized="$(work_area)"
+  # shellcheck disable=SC2153 # the harness sets the manager that the case runs under
+  if [ "$E2E_WINDOW_MANAGER" = i3 ]; then
+    maximized="$(frame_geometry "$wid")"
+  fi
   wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
-  expect_settles "maximized window's frame" "$(work_area)" frame_geometry "$wid"
+  # A frame that is to stay as it is shows so at once: first the manager has to answer.
+  wait_manager_caught_up "$wid"
+  expect_settles "maximized window's frame" "$maximized" frame_geometry "$wid"
   wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
   expect_settles "restored window's size" "$SIZE" e2e_client_size "$wid"
   expect_settles "restored window's place" "$PLACE" frame_place "$wid"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it into a scratch root and checks that the
 # program, its desktop entry, metainfo and icons are there and that its dependencies were
-# computed from the program's libraries.
+# computed from the program's libraries. PRIVATE_MODULES (the second argument) names the
+# toolkit's private modules that the program links ("Qt6::GuiPrivate"), empty when none.
 set -euo pipefail
 build_dir=$1
+private_modules=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,6 +49,30 @@ case ", $depends," in
   *", fonts-urw-base35"[,\ ]*) ;;
   *) echo "Depends lacks the labels' font package fonts-urw-base35: '$depends'"; status=1 ;;
 esac
+# A program that uses a private part of Qt works with the one build of Qt it was made with: the
+# package names that build's interface as the Qt library that the program runs with names it
+# (libqt6gui6 depends on "qt6-base-private-abi (= 6.8.2)", which libqt6core6t64 provides), and this
+# system provides it. A program without a private part is left free of it.
+abi=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p')
+if [ -n "$private_modules" ]; then
+  gui=$(ldd "$build_dir/src/app/larkspur-eq" | sed -n 's/^.*libQt6Gui\.so[^ ]* => \([^ ]*\).*/\1/p')
+  gui_package=$(dpkg-query -S "$(readlink -f "$gui")" | sed -n '1s/: .*//p')
+  expected_abi=$(dpkg-query -W -f='${Depends}' "$gui_package" | tr ',' '\n' |
+    sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p')
+  if [ -z "$expected_abi" ]; then
+    echo "$gui_package names no interface of Qt's build to depend on: '$(dpkg-query -W -f='${Depends}' "$gui_package")'"
+    status=1
+  elif [ "$abi" != "$expected_abi" ]; then
+    echo "the program uses $private_modules: Depends must name '$expected_abi' as $gui_package does, not '$abi'"
+    status=1
+  elif ! dpkg-query -W -f='${Provides}\n' | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$expected_abi"; then
+    echo "no package of this system provides '$expected_abi'"
+    status=1
+  fi
+elif [ -n "$abi" ]; then
+  echo "the program uses no private part of Qt, yet the package is tied to one build of Qt: '$abi'"
+  status=1
+fi
 # The Wayland platform plugin, without which a Wayland desktop gets the window through Xwayland.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 case ", $recommends," in

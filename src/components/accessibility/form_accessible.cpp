@@ -6,12 +6,25 @@
 
 namespace {
 
+// A form as a frame, named by its caption. The toolkit names a window by its title up to Qt
+// 6.10; Qt 6.11 asks the window system's window for it instead, and a form that has none yet (not
+// shown, or already hidden) is named "" there. The caption is the name on every version.
+class TFormAccessible : public QAccessibleWidget {
+ public:
+  explicit TFormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+      return QAccessibleWidget::text(t);
+    return widget()->windowTitle();
+  }
+};
+
 QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
   if (className != QLatin1StringView(TForm::staticMetaObject.className()))
     return nullptr;
   auto* form = qobject_cast<TForm*>(object);
-  // A top-level widget's accessible name is its window title.
-  return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+  return form != nullptr ? new TFormAccessible(form) : nullptr;
 }
 
 }  // namespace

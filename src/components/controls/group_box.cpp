@@ -31,8 +31,10 @@ const TGroupBox::TPlaces& TGroupBox::Places() {
     return places_;
   QStyleOptionGroupBox option;
   initStyleOption(&option);
-  places_.frame =
-      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+  // The frame runs along the box's edges, the caption inside it under its top line, as the window
+  // was designed. Not the style's frame: Fusion gave the whole box up to Qt 6.7 and, from 6.8,
+  // the common style's frame, whose top line runs below the caption.
+  places_.frame = rect();
   places_.captionArea =
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
   if (isCheckable()) {

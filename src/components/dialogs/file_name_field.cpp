@@ -43,18 +43,22 @@ TFileNameField::TFileNameField(QFileDialog& dialog)
   // nothing any more.
   completer_ = edit_->completer();
   edit_->setCompleter(nullptr);
-  // The dialog's own handler of the text's changes marks in the list whatever the text names on
-  // its way (see the class's comment); where the toolkit names its handler otherwise, it stays,
-  // and the marks are put right after it.
-  QObject::disconnect(edit_, SIGNAL(textChanged(QString)), &dialog,
-                      SLOT(_q_autoCompleteFileName(QString)));
+  // The dialog has two handlers of the text's changes: one marks in the list whatever the text
+  // names on its way (see the class's comment), the other sets its OK button from the text. Up
+  // to Qt 6.6 they are slots connected by name, from 6.7 private functions connected by
+  // pointer, which no name reaches (a disconnection by the old name fails there, and the marks
+  // came back). What holds in every version is that both are connections of the field's text to
+  // the dialog: all of them go, and the field puts the marks itself and has the dialog set its
+  // button again.
+  QObject::disconnect(edit_, &QLineEdit::textChanged, &dialog, nullptr);
   connect(edit_, &QLineEdit::textChanged, this, [this] {
-    if (!edit_->hasFocus()) {
+    if (edit_->hasFocus()) {
+      Suggest();
+      MarkOnlyTheNamedEntry();
+    } else {
       suggestion_.clear();
-      return;
     }
-    Suggest();
-    MarkOnlyTheNamedEntry();
+    SetOkButton();
   });
   // The suggestion shows only with the cursor at the end of the text.
   connect(edit_, &QLineEdit::cursorPositionChanged, edit_, qOverload<>(&QWidget::update));
@@ -115,6 +119,13 @@ void TFileNameField::PaintSuggestion() {
   const QString shown =
       QFontMetrics(edit_->font()).elidedText(suggestion_, Qt::ElideRight, place.width());
   painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+void TFileNameField::SetOkButton() {
+  // Setting the mode that the dialog has changes nothing but its OK button, which the dialog
+  // then enables and names from the text and the marks, as its own handler did (Qt 6.4 to
+  // 6.11; only the mode for folders fills the list of types again).
+  dialog_.setFileMode(dialog_.fileMode());
 }
 
 void TFileNameField::MarkOnlyTheNamedEntry() {

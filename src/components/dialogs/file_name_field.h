@@ -27,7 +27,9 @@ class QLineEdit;
 // passes through the one shown), and unmarks it at the next letter, a storm of events for a
 // screen reader, and may leave such a mark behind: a marked folder then stood first in the
 // dialog's choice, greyed out OK and left Enter without effect. While the field has the focus,
-// the list marks at most the one entry of the folder shown that the text names.
+// the list marks at most the one entry of the folder shown that the text names. The dialog's
+// own handlers of the text are off on every version of the toolkit, and the dialog is asked to
+// set its OK button after each change instead.
 class TFileNameField : public QObject {
  public:
   // Attaches to the dialog's field; lives as the dialog's child.
@@ -47,6 +49,7 @@ class TFileNameField : public QObject {
   void AcceptSuggestion();
   void PaintSuggestion();
   void MarkOnlyTheNamedEntry();
+  void SetOkButton();
 
   QFileDialog& dialog_;
   QLineEdit* edit_;

@@ -7,9 +7,12 @@
 
 namespace {
 
+// Not a minimized window: mutter 48 marks a window it is taking over as iconic until it has put
+// its frame around it, which the toolkit reports as minimized; placing stopped there, and the
+// window stayed where the manager had pushed it (a row lower). A minimized window keeps its place
+// for when it shows again.
 bool Enlarged(const QWidget& window) {
-  return (window.windowState() &
-          (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0;
+  return (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
 }
 
 }  // namespace

@@ -57,11 +57,16 @@ QPalette SchemePalette(const QString& path) {
   } groups[] = {{"ColorScheme/active_colors", QPalette::Active},
                 {"ColorScheme/inactive_colors", QPalette::Inactive},
                 {"ColorScheme/disabled_colors", QPalette::Disabled}};
+  // Schemes written for Qt 6.4 to 6.5 end with the placeholder text's colour; Qt 6.6 added the
+  // accent after it, which such a scheme leaves to the toolkit (it follows the highlight).
+  constexpr int kRolesOfEveryScheme = QPalette::PlaceholderText + 1;
   for (const auto& g : groups) {
     const QStringList colors = scheme.value(QLatin1StringView(g.key)).toStringList();
-    if (colors.size() < QPalette::NColorRoles)
+    if (colors.size() < kRolesOfEveryScheme)
       qFatal("%s: %s has %d colours", qPrintable(path), g.key, int(colors.size()));
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
+    const int roles =
+        std::min(static_cast<int>(colors.size()), static_cast<int>(QPalette::NColorRoles));
+    for (int role = 0; role < roles; ++role)
       palette.setColor(g.group, QPalette::ColorRole(role), QColor(colors[role].trimmed()));
   }
   return palette;
@@ -326,6 +331,29 @@ class ControlAppearanceTest : public QObject {
     const QImage button = Picture(f.button);
     const QRect leftEdge(0, button.height() / 2, 2, 1);
     QVERIFY2(BestContrast(button, leftEdge, background) >= kMinimum, "the button's edge");
+  }
+
+  // The captioned box's frame runs along its edges, the caption inside it, just below its top line,
+  // on every version of the toolkit's style.
+  void captionSitsBelowTheFramesTopLine() {
+    TFixture f(NamedPalette(QStringLiteral("light")));
+    auto* box = new TGroupBox(&f.form, &f.form);
+    box->SetCaption(QStringLiteral("Left Channel"));
+    box->SetBounds(10, 10, 200, 60);
+    box->show();
+    const QImage picture = Picture(box);
+    const int captionBottom = QFontMetrics(box->font()).height();
+    // Right of the caption: the line in the top row, nothing below it down to the caption's foot.
+    const int x = 150;
+    QVERIFY2(BestContrast(picture, QRect(x, 0, 1, 1), f.Background()) >= kMinimum,
+             "no line in the top row");
+    QVERIFY2(BestContrast(picture, QRect(x, 1, 1, captionBottom), f.Background()) < 1.5,
+             "a line beside the caption");
+    // Over the caption too, and the caption's letters below it.
+    QVERIFY2(BestContrast(picture, QRect(8, 0, 1, 1), f.Background()) >= kMinimum,
+             "the top line breaks over the caption");
+    QVERIFY2(BestContrast(picture, QRect(2, 2, 80, captionBottom - 2), f.Background()) >= kMinimum,
+             "no caption under the top line");
   }
 
   // At a fractional scale, however the compositor shows it, the captioned box's frame keeps its

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "components/dialogs/file_name_field.h"
 #include "components/dialogs/system_open_dialog.h"
 #include "support/file_dialog_driver.h"
 #include "support/temp_dir.h"
@@ -47,6 +49,50 @@ struct TFixture {
   TSystemOpenDialog dialog{nullptr};
   TempDir dir;
 };
+
+// The folder the name fields' cases type in: files on both sides of the remembered aa.dat, and a
+// folder with a file.
+void MakeTypingFolder(const TempDir& dir) {
+  for (const char* name : {"aa.dat", "eq.dat", "zz.dat", "sub/inner.dat"}) {
+    QDir(DirOf(dir)).mkpath(QFileInfo(Path(dir, name)).path());
+    WriteBytes(dir.File(name), "kept");
+  }
+}
+constexpr int kTypingFolderEntries = 4;
+
+// Gives the dialog the focus in its name field, with the text selected as a user finds it, once
+// the list shows the `entries` of the folder, which the toolkit reads in the background; false
+// when the dialog did not get there.
+bool ReadyToType(QFileDialog& dialog, int entries) {
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (edit == nullptr || list == nullptr)
+    return false;
+  dialog.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dialog))
+    return false;
+  edit->setFocus();
+  edit->selectAll();
+  return QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == entries; });
+}
+
+// The name field's own part, which shows the suggestion.
+const TFileNameField* NameFieldOf(const QFileDialog& dialog) {
+  for (QObject* child : dialog.children()) {
+    if (const auto* field = dynamic_cast<const TFileNameField*>(child))
+      return field;
+  }
+  return nullptr;
+}
+
+// The entries marked in the dialog's list, by name, joined with ",".
+QString MarkedEntries(const QItemSelectionModel& marks) {
+  QStringList names;
+  for (const QModelIndex& row : marks.selectedRows())
+    names << row.data().toString();
+  names.sort();
+  return names.join(QLatin1Char(','));
+}
 
 }  // namespace
 
@@ -171,10 +217,7 @@ class SystemOpenDialogTest : public QObject {
     QFETCH(QString, confirm);
     QFETCH(QString, expected);
     TFixture f;
-    for (const char* name : {"aa.dat", "eq.dat", "zz.dat", "sub/inner.dat"}) {
-      QDir(DirOf(f.dir)).mkpath(QFileInfo(Path(f.dir, name)).path());
-      WriteBytes(f.dir.File(name), "kept");
-    }
+    MakeTypingFolder(f.dir);
     // The field opens on the remembered name, selected, and the list marks that file.
     f.dialog.SetFileName(Path(f.dir, "aa.dat"));
     typed.replace(QStringLiteral("%DIR%"), DirOf(f.dir));
@@ -183,17 +226,13 @@ class SystemOpenDialogTest : public QObject {
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
 
     QStringList windows;  // other windows shown while the user typed
+    bool ready = false;
+    bool suggested = true;
     const bool confirmed = f.Run([&](QFileDialog& d) {
       auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (edit == nullptr)
+      ready = ReadyToType(d, kTypingFolderEntries);
+      if (!ready)
         return;
-      d.activateWindow();
-      if (!QTest::qWaitForWindowActive(&d))
-        return;
-      edit->setFocus();
-      edit->selectAll();
-      // The folder's files are read in the background; let the list have them, as a user would.
-      QTest::qWait(100);
       for (const QChar letter : typed) {
         QTest::keyClicks(edit, QString(letter));
         QTest::qWait(5);
@@ -201,6 +240,13 @@ class SystemOpenDialogTest : public QObject {
           if (w != &d && w->isVisible())
             windows << w->metaObject()->className();
         }
+      }
+      // A user takes the suggestion once it shows; another folder's names come in the
+      // background, after the letters that lead there.
+      if (!take.isEmpty()) {
+        const TFileNameField* field = NameFieldOf(d);
+        suggested =
+            field != nullptr && QTest::qWaitFor([&] { return !field->Suggestion().isEmpty(); });
       }
       if (take == QLatin1String("Tab"))
         QTest::keyClick(edit, Qt::Key_Tab);
@@ -215,9 +261,120 @@ class SystemOpenDialogTest : public QObject {
         QTest::keyClick(edit, Qt::Key_Return);
       }
     });
+    QVERIFY2(ready, "the dialog did not get the focus or did not show the folder");
     QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(','))));
+    QVERIFY2(suggested, "no suggestion showed to take");
     QVERIFY2(confirmed, "the dialog did not take the name");
     QCOMPARE(f.dialog.FileName(), QDir(DirOf(f.dir)).filePath(expected));
+  }
+
+  // Every change of the list's marks reaches a screen reader as events; while the user types,
+  // the list marks the one entry of its folder that the text names and nothing on the way.
+  void typingMarksOnlyTheEntryNamed_data() {
+    // "%DIR%" stands for the folder the dialog shows, which is also the home ("~")
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("marks");  // the marked entries after each change of them
+
+    QTest::newRow("a new name") << "eq" << QStringList{};
+    QTest::newRow("a name of the list") << "eq.dat" << QStringList{"eq.dat"};
+    // The toolkit marked the folder, then the file in it, taking each mark back at the next
+    // letter.
+    QTest::newRow("through a folder of the list") << "sub/inner.dat" << QStringList{"sub", ""};
+    // The toolkit marked each folder of the path on the way down.
+    QTest::newRow("the full path of a name of the list") << "%DIR%/zz.dat" << QStringList{"zz.dat"};
+    // The toolkit marked the home, the folder shown, and kept that mark: OK stayed grey.
+    QTest::newRow("a path from the home") << "~/zz.dat" << QStringList{};
+  }
+
+  void typingMarksOnlyTheEntryNamed() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, marks);
+    TFixture f;
+    MakeTypingFolder(f.dir);
+    // Nothing confirmed yet: the dialog opens on the working folder with an empty field and
+    // nothing marked.
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(DirOf(f.dir)));
+    const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+    typed.replace(QStringLiteral("%DIR%"), DirOf(f.dir));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", DirOf(f.dir).toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+
+    bool ready = false;
+    QString before;
+    QStringList changes;
+    QVERIFY(!f.Run([&](QFileDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      const auto* list = d.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+      ready = ReadyToType(d, kTypingFolderEntries);
+      if (ready) {
+        QItemSelectionModel& selection = *list->selectionModel();
+        before = MarkedEntries(selection);
+        const QMetaObject::Connection watch =
+            QObject::connect(&selection, &QItemSelectionModel::selectionChanged,
+                             [&] { changes << MarkedEntries(selection); });
+        for (const QChar letter : typed) {
+          QTest::keyClicks(edit, QString(letter));
+          QCoreApplication::processEvents();
+        }
+        QObject::disconnect(watch);
+      }
+      ClickCancel(d);
+    }));
+    QVERIFY2(ready, "the dialog did not get the focus or did not show the folder");
+    QCOMPARE(before, "");
+    QCOMPARE(changes, marks);
+  }
+
+  // The dialog enables and names its OK button from the text as the user types.
+  void okButtonFollowsTheText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("erased");  // Backspace after the letters
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("a name") << "x" << false << true << "&OK";
+    QTest::newRow("a name erased") << "x" << true << false << "&OK";
+    // Confirming enters the folder.
+    QTest::newRow("a folder of the list") << "sub" << false << true << "&Open";
+  }
+
+  void okButtonFollowsTheText() {
+    QFETCH(QString, typed);
+    QFETCH(bool, erased);
+    QFETCH(bool, enabled);
+    QFETCH(QString, label);
+    TFixture f;
+    MakeTypingFolder(f.dir);
+    // Nothing confirmed yet: the dialog opens on the working folder with an empty field and a
+    // grey OK.
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(DirOf(f.dir)));
+    const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+
+    bool ready = false;
+    bool enabledBefore = true;
+    bool shownEnabled = !enabled;
+    QString shownLabel;
+    QVERIFY(!f.Run([&](QFileDialog& d) {
+      auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      const QPushButton* ok = DialogButton(d, QDialogButtonBox::AcceptRole);
+      ready = ok != nullptr && ReadyToType(d, kTypingFolderEntries);
+      if (ready) {
+        enabledBefore = ok->isEnabled();
+        QTest::keyClicks(edit, typed);
+        if (erased)
+          QTest::keyClick(edit, Qt::Key_Backspace);
+        shownEnabled = ok->isEnabled();
+        shownLabel = ok->text();
+      }
+      ClickCancel(d);
+    }));
+    QVERIFY2(ready, "the dialog did not get the focus or did not show the folder");
+    QVERIFY(!enabledBefore);
+    QCOMPARE(shownEnabled, enabled);
+    QCOMPARE(shownLabel, label);
   }
 
   void opensOnTheRememberedPathAndForgetsACancelledRun() {

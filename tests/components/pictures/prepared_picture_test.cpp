@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 #include <QtEndian>
 
 #include "components/forms/class_registry.h"
@@ -84,8 +85,9 @@ class PreparedPictureTest : public QObject {
     QFETCH(bool, broken);
     const QString png = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
     const QImage stored = TestPicture(16, 16);
-    // Not the same picture, so that the icon shows which of the two it came from.
-    const QImage prepared = stored.mirrored(true, false);
+    // Not the same picture, so that the icon shows which of the two it came from: mirrored, by
+    // a transformation, which every Qt 6 has (mirrored() is deprecated from 6.9, flipped() new).
+    const QImage prepared = stored.transformed(QTransform::fromScale(-1, 1));
     QVERIFY(stored.save(png, "PNG"));
     QFile pixels(png + ".pixels");
     QVERIFY(pixels.open(QIODevice::WriteOnly));
