@@ -528,7 +528,7 @@ using Clock = std::chrono::steady_clock;
 
 // How long a whole save may wait for other programs: for their locks and leases on the file, for
 // the look through its folder, over every walk to the file together.
-constexpr std::chrono::seconds kSaveBound{10};
+// (SaveFileCalls().SaveBound, 10 s.)
 
 constexpr const char* kFileLocked = "Another program holds a lock on the file";
 constexpr const char* kFileLeased = "Another program holds a lease on the file";
@@ -568,7 +568,7 @@ Fd LockForSaving(int fd, Clock::time_point deadline) {
 
 // A folder is looked through for hidden files of one file for at most this long, whatever it
 // holds: names that others planted by the hundred thousand must not freeze the window.
-constexpr std::chrono::milliseconds kScanTime{1000};
+// (SaveFileCalls().LookTime, one second.)
 
 // Calls `visit` with every entry of the target's folder. Returns false when the time ran out
 // before the folder's end (one second, or the save's deadline if that comes first). Stops with
@@ -584,7 +584,7 @@ bool ScanFolder(const TWalkedPath& target, Clock::time_point deadline, Visit vis
     ::close(fd);
     return true;
   }
-  deadline = std::min(deadline, Clock::now() + kScanTime);
+  deadline = std::min(deadline, Clock::now() + SaveFileCalls().LookTime);
   bool complete = true;
   try {
     for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
@@ -812,7 +812,7 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
   // Another program may replace the file between the walk and the save's lock on it; the save
   // then goes to the file that is there now. A file replaced again and again fails in the end.
   // The waits of all the walks share one deadline.
-  const Clock::time_point deadline = Clock::now() + kSaveBound;
+  const Clock::time_point deadline = Clock::now() + SaveFileCalls().SaveBound;
   for (int attempt = 0;; ++attempt) {
     StopIfAsked();
     const TWalkedPath target = WalkPath(fileName);
@@ -836,7 +836,8 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
 }  // namespace
 
 TSaveFileCalls& SaveFileCalls() {
-  static TSaveFileCalls calls{::write, ::fsync, true};
+  static TSaveFileCalls calls{::write, ::fsync, true, std::chrono::seconds(10),
+                              std::chrono::seconds(1)};
   return calls;
 }
 
@@ -866,22 +867,23 @@ TLeftSaveCopies LeftSaveCopies(const std::string& fileName) {
     const std::string_view oldStart = std::string_view(oldPart).substr(0, oldPart.rfind('~'));
     std::vector<std::string> oldForm;
     bool oldFormShared = false;
-    copies.Complete = ScanFolder(target, Clock::now() + kScanTime, [&](const dirent& found) {
-      const std::string_view entry = found.d_name;
-      if (MayBeFile(found) && IsHiddenName(entry, head, kCopySuffix)) {
-        if (IsOwnCopy(target, found.d_name)) {
-          copies.Names.push_back(shown + found.d_name);
-        }
-      } else if (longName && MayBeFile(found) && IsHiddenName(entry, oldHead, kCopySuffix)) {
-        if (IsOwnCopy(target, found.d_name)) {
-          oldForm.push_back(shown + found.d_name);
-        }
-      } else if (longName && entry != target.Name && entry.starts_with(oldStart) &&
-                 (entry == oldPart ||
-                  (entry.size() > kMaxNameInTemp && OldNamePart(entry) == oldPart))) {
-        oldFormShared = true;
-      }
-    });
+    copies.Complete =
+        ScanFolder(target, Clock::now() + SaveFileCalls().LookTime, [&](const dirent& found) {
+          const std::string_view entry = found.d_name;
+          if (MayBeFile(found) && IsHiddenName(entry, head, kCopySuffix)) {
+            if (IsOwnCopy(target, found.d_name)) {
+              copies.Names.push_back(shown + found.d_name);
+            }
+          } else if (longName && MayBeFile(found) && IsHiddenName(entry, oldHead, kCopySuffix)) {
+            if (IsOwnCopy(target, found.d_name)) {
+              oldForm.push_back(shown + found.d_name);
+            }
+          } else if (longName && entry != target.Name && entry.starts_with(oldStart) &&
+                     (entry == oldPart ||
+                      (entry.size() > kMaxNameInTemp && OldNamePart(entry) == oldPart))) {
+            oldFormShared = true;
+          }
+        });
     if (!oldFormShared) {
       copies.Names.insert(copies.Names.end(), oldForm.begin(), oldForm.end());
     }
