@@ -43,7 +43,8 @@ void RunWithWaitBox(const TWaitBoxRequest& request, const std::function<void()>&
       failure = std::current_exception();
     }
     done.store(true);
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
 
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
