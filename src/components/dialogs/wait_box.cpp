@@ -47,7 +47,6 @@ void RunWithWaitBox(const TWaitBoxRequest& request, const std::function<void()>&
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
 
-  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   QTimer patience;
   patience.setSingleShot(true);
   QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -57,7 +56,9 @@ void RunWithWaitBox(const TWaitBoxRequest& request, const std::function<void()>&
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   patience.stop();
 
-  if (!done.load()) {
+  const bool waited = !done.load();
+  if (waited) {
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QMessageBox box(QMessageBox::Information, QString::fromStdString(request.Caption),
                     DisplayText(request.Text), QMessageBox::Cancel, nullptr);
     MakeTransientFor(box, DialogOwner());
@@ -76,7 +77,9 @@ void RunWithWaitBox(const TWaitBoxRequest& request, const std::function<void()>&
     box.hide();
   }
   worker.join();
-  QGuiApplication::restoreOverrideCursor();
+  if (waited) {
+    QGuiApplication::restoreOverrideCursor();
+  }
   if (failure) {
     std::rethrow_exception(failure);
   }
