@@ -213,6 +213,25 @@ window_part() {
     e2e_fail "no part of the picture $picture"
 }
 
+# Another program takes a lock on FILE (fcntl, as programs that ask for advisory locks do) and
+# keeps it until it is stopped; sets LOCK_HOLDER to its PID once it holds the lock.
+hold_lock() {
+  local file="$1" ready i
+  ready="$(mktemp -u "$XSESSION_DIR/lock-held.XXXXXX")"
+  python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(3600)' "$file" "$ready" &
+  LOCK_HOLDER=$!
+  cleanup_push "stop_pid $LOCK_HOLDER"
+  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+    [ -e "$ready" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "the other program did not lock $file"
+}
+
 # A save that must wait for another program's lock on the file (a file with a second name is saved
 # in place, under a lock) does not stop the window: it answers the desktop's ping (which GNOME
 # sends before it offers to kill a window that seems to hang) and repaints what a box moved over
@@ -220,24 +239,13 @@ window_part() {
 # leaves the file as it was. Once the lock is let go, the same save goes through.
 case_window_answers_while_a_save_waits_for_a_lock() {
   [ -x "${E2E_WINDOW_PING:-}" ] || e2e_fail "the ping helper e2e_window_ping was not built"
-  local wid dialog box holder ready size ww wh wx wy i same=""
+  local wid dialog box holder size ww wh wx wy i same=""
   e2e_start_program
   wid="$(e2e_wait_window "$TITLE")"
   printf '0 0\r\n' >"$PROGRAM_WORK/eq.dat"
   ln "$PROGRAM_WORK/eq.dat" "$PROGRAM_WORK/player.dat"
-  ready="$PROGRAM_WORK/../lock-held"
-  python3 -c 'import fcntl, sys, time
-f = open(sys.argv[1], "r+")
-fcntl.lockf(f, fcntl.LOCK_EX)
-open(sys.argv[2], "w").close()
-time.sleep(3600)' "$PROGRAM_WORK/eq.dat" "$ready" &
-  holder=$!
-  cleanup_push "stop_pid $holder"
-  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
-    [ -e "$ready" ] && break
-    sleep 0.05
-  done
-  [ -e "$ready" ] || e2e_fail "the other program did not lock the file"
+  hold_lock "$PROGRAM_WORK/eq.dat"
+  holder="$LOCK_HOLDER"
 
   e2e_activate "$wid"
   read -r wx wy <<<"$(e2e_window_origin "$wid")"
@@ -295,6 +303,26 @@ time.sleep(3600)' "$PROGRAM_WORK/eq.dat" "$ready" &
   e2e_close_window "$wid"
   e2e_wait_exit
   e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+}
+
+# The program is told to end (SIGTERM, as a session's end does) while its save waits for another
+# program's lock: it ends with exit code 0, as it does with a box up, and the save,
+# given up, has changed nothing.
+case_told_to_end_while_a_save_waits() {
+  local wid dialog
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  printf '0 0\r\n' >"$PROGRAM_WORK/eq.dat"
+  ln "$PROGRAM_WORK/eq.dat" "$PROGRAM_WORK/player.dat"
+  hold_lock "$PROGRAM_WORK/eq.dat"
+  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/eq.dat"
+  e2e_wait_window "Please wait" >/dev/null
+  kill -TERM "$PROGRAM_PID"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+  e2e_expect_eq "the file" "0 0" "$(tr -d '\r' <"$PROGRAM_WORK/eq.dat")"
+  e2e_expect_eq "hidden files" "" "$(find "$PROGRAM_WORK" -name '.eq.dat.*')"
 }
 
 e2e_main "$@"

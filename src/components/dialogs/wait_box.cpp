@@ -56,7 +56,8 @@ void RunWithWaitBox(const TWaitBoxRequest& request, const std::function<void()>&
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   patience.stop();
 
-  const bool waited = !done.load();
+  // A program told to end meanwhile shows no box: the work sees the request itself and stops.
+  const bool waited = !done.load() && !EndRequested();
   if (waited) {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QMessageBox box(QMessageBox::Information, QString::fromStdString(request.Caption),
