@@ -526,10 +526,6 @@ void SaveAtomically(const TWalkedPath& target, std::string_view content, const A
 
 using Clock = std::chrono::steady_clock;
 
-// How long a whole save may wait for other programs: for their locks and leases on the file, for
-// the look through its folder, over every walk to the file together.
-// (SaveFileCalls().SaveBound, 10 s.)
-
 constexpr const char* kFileLocked = "Another program holds a lock on the file";
 constexpr const char* kFileLeased = "Another program holds a lease on the file";
 
@@ -566,13 +562,11 @@ Fd LockForSaving(int fd, Clock::time_point deadline) {
   return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
-// A folder is looked through for hidden files of one file for at most this long, whatever it
-// holds: names that others planted by the hundred thousand must not freeze the window.
-// (SaveFileCalls().LookTime, one second.)
-
 // Calls `visit` with every entry of the target's folder. Returns false when the time ran out
-// before the folder's end (one second, or the save's deadline if that comes first). Stops with
-// EGivenUp or EEndRequested when asked to.
+// before the folder's end: a folder is looked through for one second at most
+// (SaveFileCalls().LookTime), or until the save's deadline if that comes first, whatever it holds,
+// as names that others planted by the hundred thousand must not hold a save. Stops with EGivenUp
+// or EEndRequested when asked to.
 template <typename Visit>
 bool ScanFolder(const TWalkedPath& target, Clock::time_point deadline, Visit visit) {
   const int fd = ::openat(target.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -671,10 +665,6 @@ void GiveCopyTheFilesAccess(int copy, const struct stat& file) {
   ::fchmod(copy, mode);
 }
 
-// The order makes every moment safe to be killed at: until the copy is complete and flushed
-// it has no name (or only a hidden ".tmp" one) and the file is untouched; from then on the file
-// is old, new or a mix of both, always with the complete copy under its ".bak" name beside it;
-// the copy goes only once the new content is complete and flushed.
 // Opens the file that the walk found for overwriting. Returns no descriptor when the name no
 // longer stands for a file that opens so: another program made it a link, a socket or nothing
 // after the walk, and the caller walks again to meet what is there now. A read lease that
@@ -701,6 +691,10 @@ Fd OpenToOverwrite(const TWalkedPath& target, Clock::time_point deadline) {
   }
 }
 
+// The order makes every moment safe to be killed at: until the copy is complete and flushed
+// it has no name (or only a hidden ".tmp" one) and the file is untouched; from then on the file
+// is old, new or a mix of both, always with the complete copy under its ".bak" name beside it;
+// the copy goes only once the new content is complete and flushed.
 // Returns false, having changed nothing, when the name stood for another file by the time the
 // file was locked (another program replaced it meanwhile): the caller walks the path again.
 bool SaveInPlace(const TWalkedPath& target, std::string_view content, Clock::time_point deadline) {
@@ -811,7 +805,9 @@ TSaveWay SaveOnce(const TWalkedPath& target, std::string_view content, Clock::ti
 TSaveWay Save(const std::string& fileName, std::string_view content) {
   // Another program may replace the file between the walk and the save's lock on it; the save
   // then goes to the file that is there now. A file replaced again and again fails in the end.
-  // The waits of all the walks share one deadline.
+  // Everything the save waits for (other programs' locks and leases, the looks through the
+  // folder) shares one deadline over all the walks (SaveFileCalls().SaveBound, 10 s): an owner
+  // who replaces the file just before each wait would end cannot hold the save for longer.
   const Clock::time_point deadline = Clock::now() + SaveFileCalls().SaveBound;
   for (int attempt = 0;; ++attempt) {
     StopIfAsked();
