@@ -13,3 +13,17 @@ bool EndRequested() noexcept;
 // Thrown by work that stopped because the program is ending. It is not a failure and is shown
 // nowhere: whoever started the work returns to the message loop.
 class EEndRequested {};
+
+// A request to give up the work at hand, which the user makes while the window waits for it
+// (Cancel in the box that shows while a save waits for another program). Work that waits checks
+// it where it checks EndRequested, and only where stopping changes nothing of the user's; it
+// then throws EGivenUp, which is no failure either and is shown nowhere. Whoever starts such work
+// clears the request first.
+void RequestGiveUp() noexcept;
+void ClearGiveUp() noexcept;
+bool GiveUpRequested() noexcept;
+
+class EGivenUp {};
+
+// Throws EEndRequested or EGivenUp when either is asked for.
+void StopIfAsked();

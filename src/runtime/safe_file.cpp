@@ -22,24 +22,39 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_walk.h"
+#include "runtime/name_digest.h"
+#include "runtime/new_file_mode.h"
 #include "runtime/os_error.h"
 
 namespace {
 
-// The name part of a hidden file keeps at most this much of the target's name, so that it
-// stays within the 255 bytes that a file name may have.
-constexpr std::size_t kMaxNameInTemp = 200;
-
-// A longer name keeps its start and a digest of the whole name in that room, so that two long
-// names with the same start do not share their hidden files.
-constexpr std::size_t kDigestDigits = 16;
-
 // Twelve random hexadecimal digits tell hidden files of the same file apart.
 constexpr std::size_t kHiddenDigits = 12;
 
+// A hidden file's name, ".<name part>.<12 hex digits>.bak" (or ".tmp"), stays within the 255
+// bytes that a file name may have: its name part has room for this much.
+constexpr std::size_t kMaxNamePart = 255 - 2 - kHiddenDigits - 4;
+
+// A name up to this long is its own name part. A longer one is given as its start, "~" and a
+// digest of the whole name (name_digest.h), more than this long in all: no name that is its own
+// name part can be equal to another name's shortened one.
+constexpr std::size_t kMaxNameInTemp = 200;
+// (The start may be cut back by up to three bytes, so as not to split a UTF-8 character.)
+static_assert(kMaxNamePart - 3 > kMaxNameInTemp);
+
+// Earlier versions gave a long name as its start, "~" and 16 hexadecimal digits of a 64-bit
+// FNV-1a digest, all within 200 bytes. That form is still read, so that their copies are found
+// where nothing else in the folder can claim them (LeftSaveCopies).
+constexpr std::size_t kOldDigestDigits = 16;
+
 constexpr const char* kCopySuffix = ".bak";
+
+// A save that finds its new hidden file locked by another process, again and again, gives up.
+// Only a process of the same user (or root) can open the file before the save holds it.
+constexpr const char* kTemporaryTaken = "Another program kept taking the save's hidden files";
 
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
@@ -77,23 +92,25 @@ std::string HexDigits(std::uint64_t value, std::size_t count) {
   return digits;
 }
 
-// 64-bit FNV-1a: no secret, only a name that stays the same from run to run.
-std::uint64_t NameDigest(std::string_view name) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  }
-  return hash;
-}
-
 // The part of a hidden file's name that tells which file it belongs to: the name itself, or for
-// a long name its start, "~" and the digest of the whole name.
+// a long name its start, "~" and the digest of the whole name. No two names have one name part.
 std::string NamePart(const std::string& name) {
   if (name.size() <= kMaxNameInTemp) {
     return name;
   }
-  const std::size_t kept = Utf8CutAtOrBefore(name, kMaxNameInTemp - kDigestDigits - 1);
-  return name.substr(0, kept) + "~" + HexDigits(NameDigest(name), kDigestDigits);
+  const std::size_t kept = Utf8CutAtOrBefore(name, kMaxNamePart - kNameDigestDigits - 1);
+  return name.substr(0, kept) + "~" + NameDigest(name);
+}
+
+// The name part that earlier versions gave a long name. Two names can share it: a name that
+// is itself such a part, or a name chosen for the same 64-bit digest.
+std::string OldNamePart(std::string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // 64-bit FNV-1a
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  const std::size_t kept = Utf8CutAtOrBefore(name, kMaxNameInTemp - kOldDigestDigits - 1);
+  return std::string(name.substr(0, kept)) + "~" + HexDigits(hash, kOldDigestDigits);
 }
 
 // ".<name part>.<12 hex digits><suffix>". Hidden, and recognisable as belonging to `name`.
@@ -106,9 +123,8 @@ std::string HiddenHead(const std::string& name) {
   return "." + NamePart(name) + ".";
 }
 
-// Whether `entry` is a name that HiddenNameFor makes for `name` with `suffix`.
-bool IsHiddenNameOf(std::string_view entry, const std::string& name, std::string_view suffix) {
-  const std::string head = HiddenHead(name);
+// Whether `entry` is "<head><12 hex digits><suffix>", the head being ".<name part>.".
+bool IsHiddenName(std::string_view entry, std::string_view head, std::string_view suffix) {
   if (entry.size() != head.size() + kHiddenDigits + suffix.size() || !entry.starts_with(head) ||
       !entry.ends_with(suffix)) {
     return false;
@@ -116,6 +132,11 @@ bool IsHiddenNameOf(std::string_view entry, const std::string& name, std::string
   const std::string_view digits = entry.substr(head.size(), kHiddenDigits);
   return std::all_of(digits.begin(), digits.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether `entry` is a name that earlier versions made for the long name `name` with `suffix`.
+bool IsOldHiddenNameOf(std::string_view entry, std::string_view name, std::string_view suffix) {
+  return name.size() > kMaxNameInTemp && IsHiddenName(entry, "." + OldNamePart(name) + ".", suffix);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -212,6 +233,10 @@ bool NameIsFile(int dir, const std::string& name, int fd) {
 // The file is locked (flock) for as long as this process may still use it. A hidden ".tmp"
 // file that nobody holds locked was left by a save that was killed, and the next save removes
 // it (RemoveStaleTemporaries).
+//
+// `mode` is the mode an unnamed file is made with. A named one is made private (0600) whatever
+// `mode` says: anyone who may open it could otherwise take its lock before the save does and
+// hold the save; GiveModeOfNewFile gives it its mode once it is the save's.
 class TempFile {
  public:
   TempFile(int dir, const std::string& targetName, mode_t mode, const char* suffix, bool unnamed)
@@ -221,7 +246,10 @@ class TempFile {
     if (unnamed && SaveFileCalls().UnnamedTemporaries && ::access("/proc/self/fd", F_OK) == 0) {
       fd_ = Fd(::openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
       if (fd_.Get() >= 0) {
-        Lock();  // before it has a name: nobody can take it for stale
+        // Before it has a name: nobody can take it for stale, and nobody else can hold it.
+        if (!Lock()) {
+          throw TFileStepError{kTemporaryTaken};
+        }
         return;
       }
       // File systems without unnamed files say so in different ways; any other error is real.
@@ -229,27 +257,37 @@ class TempFile {
         FailToCreateIn(dir_, errno);
       }
     }
+    privateUntilGiven_ = mode != 0600;
+    int error = EEXIST;
+    bool taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
       name_ = HiddenNameFor(targetName_, suffix_);
       fd_ = Fd(
-          ::openat(dir_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+          ::openat(dir_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
       if (fd_.Get() < 0) {
-        if (errno == EEXIST) {
+        error = errno;
+        if (error == EEXIST) {
           continue;
         }
         break;
       }
-      // Between the creation and the lock another save may have found the file unlocked and
-      // removed it as stale; then the name is no longer this file's, and a new one is made.
-      Lock();
-      if (NameIsFile(dir_, name_, fd_.Get())) {
+      // Between the creation and the lock another save of this user may have found the file
+      // unlocked and taken it for stale: it holds it for a moment and removes it, or has already
+      // removed the name. Either way a new name is made; the lock is never waited for.
+      if (Lock() && NameIsFile(dir_, name_, fd_.Get())) {
         return;
+      }
+      if (NameIsFile(dir_, name_, fd_.Get())) {
+        ::unlinkat(dir_, name_.c_str(), 0);
       }
       fd_.Reset();
       lock_.Reset();
+      taken = true;
     }
-    const int error = errno;
     name_.clear();
+    if (taken && error == EEXIST) {
+      throw TFileStepError{kTemporaryTaken};
+    }
     FailToCreateIn(dir_, error);
   }
   ~TempFile() {
@@ -263,6 +301,14 @@ class TempFile {
 
   int Descriptor() const { return fd_.Get(); }
   const std::string& Name() const { return name_; }
+
+  // Gives a named file, made private, the mode that a new file in the folder gets (under the
+  // umask, or the folder's default ACL), as an unnamed one got it when it was made.
+  void GiveModeOfNewFile() {
+    if (privateUntilGiven_ && !name_.empty() && ::fchmod(fd_.Get(), NewFileMode(dir_)) != 0) {
+      FailWith(errno);
+    }
+  }
 
   // Gives the file its visible hidden name ending in `suffix`: an unnamed file gets one, and a
   // named one that was made under another suffix is renamed. The content should be flushed
@@ -325,15 +371,33 @@ class TempFile {
 
  private:
   // The lock is held through a second descriptor of the same open file, so that closing the
-  // first one (to learn of late write errors) before the rename does not give it up.
-  void Lock() {
-    ::flock(fd_.Get(), LOCK_EX);
+  // first one (to learn of late write errors) before the rename does not give it up. Returns
+  // false, without waiting, when another process holds the file locked. On a file system
+  // without flock nothing is locked, and nothing is removed as stale either: that needs the lock.
+  bool Lock() {
+    while (::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EWOULDBLOCK) {
+        return false;
+      }
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) {
+        break;
+      }
+      FailWith(errno);
+    }
     lock_ = Fd(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
+    if (lock_.Get() < 0) {
+      FailWith(errno);
+    }
+    return true;
   }
 
   int dir_;
   std::string targetName_;
   const char* suffix_;
+  bool privateUntilGiven_ = false;
   Fd lock_;  // declared before fd_, so that it is closed after it
   Fd fd_;
   std::string name_;  // empty while the file has no name
@@ -448,6 +512,8 @@ void SaveAtomically(const TWalkedPath& target, std::string_view content, const A
   WriteAll(temp.Descriptor(), content);
   if (twinOf != nullptr) {
     RestoreModeAfterWriting(temp.Descriptor(), target.Status);
+  } else {
+    temp.GiveModeOfNewFile();
   }
   // Flushed before the rename, so that a crash right after it cannot leave an empty file under
   // the target's name.
@@ -458,21 +524,28 @@ void SaveAtomically(const TWalkedPath& target, std::string_view content, const A
   SyncDirectory(target.Folder.Get());
 }
 
-// How long a save waits for another program's save of the same file to end.
-constexpr std::chrono::seconds kLockWait{10};
+using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFileLocked = "Another program holds a lock on the file";
+constexpr const char* kFileLeased = "Another program holds a lease on the file";
+
+// Between two looks at what another program holds: short enough for a save that waits to follow
+// at once, long enough to cost nothing.
+void PauseBeforeLookingAgain() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 // An open file description lock on the whole file, which other programs that ask for one see
 // (fcntl locks of other processes conflict with it too) and nobody else notices. It is held
 // through a second descriptor of the same open file, which the caller keeps until the save is
 // over, so that closing the file to learn of late write errors does not give it up. File
 // systems without locks get the save without one, as before.
-Fd LockForSaving(int fd) {
+// The wait ends at the save's deadline, or when the user gives up or the program ends (nothing
+// has been changed by then).
+Fd LockForSaving(int fd, Clock::time_point deadline) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
       break;
@@ -480,22 +553,22 @@ Fd LockForSaving(int fd) {
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       FailWith(errno);
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (Clock::now() >= deadline) {
       throw TFileStepError{kFileLocked};
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    StopIfAsked();
+    PauseBeforeLookingAgain();
   }
   return Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
-// A folder is looked through for hidden files of one file for at most this long, whatever it
-// holds: names that others planted by the hundred thousand must not freeze the window.
-constexpr std::chrono::milliseconds kScanTime{1000};
-
-// Calls `visit` with every name in the target's folder that starts as the hidden files of the
-// target's name do. Returns false when the time ran out before the folder's end.
+// Calls `visit` with every entry of the target's folder. Returns false when the time ran out
+// before the folder's end: a folder is looked through for one second at most
+// (SaveFileCalls().LookTime), or until the save's deadline if that comes first, whatever it holds,
+// as names that others planted by the hundred thousand must not hold a save. Stops with EGivenUp
+// or EEndRequested when asked to.
 template <typename Visit>
-bool ScanHiddenNames(const TWalkedPath& target, Visit visit) {
+bool ScanFolder(const TWalkedPath& target, Clock::time_point deadline, Visit visit) {
   const int fd = ::openat(target.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     return true;
@@ -505,22 +578,30 @@ bool ScanHiddenNames(const TWalkedPath& target, Visit visit) {
     ::close(fd);
     return true;
   }
-  const std::string head = HiddenHead(target.Name);
-  const auto deadline = std::chrono::steady_clock::now() + kScanTime;
+  deadline = std::min(deadline, Clock::now() + SaveFileCalls().LookTime);
   bool complete = true;
-  for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
-    // Hidden files of a save are regular files; the folder tells most other kinds for nothing.
-    const bool mayBeFile = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-    if (mayBeFile && std::string_view(entry->d_name).starts_with(head)) {
-      visit(entry->d_name);
+  try {
+    for (unsigned count = 1; const dirent* entry = ::readdir(folder); ++count) {
+      visit(*entry);
+      if (count % 256 == 0) {
+        StopIfAsked();
+        if (Clock::now() >= deadline) {
+          complete = false;
+          break;
+        }
+      }
     }
-    if (count % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {
-      complete = false;
-      break;
-    }
+  } catch (...) {
+    ::closedir(folder);
+    throw;
   }
   ::closedir(folder);
   return complete;
+}
+
+// Hidden files of a save are regular files; the folder tells most other kinds for nothing.
+bool MayBeFile(const dirent& entry) {
+  return entry.d_type == DT_REG || entry.d_type == DT_UNKNOWN;
 }
 
 // Whether a ".bak" name in the target's folder is a copy that an in-place save of this process's
@@ -547,9 +628,14 @@ bool IsOwnCopy(const TWalkedPath& target, const char* entry) {
 // new content of an atomic save not yet renamed, or a copy of the old content not yet complete.
 // A save holds its own locked while it may use it, so one that can be locked is stale. Only the
 // user's own are removed (for root, also those given the file's owner).
-void RemoveStaleTemporaries(const TWalkedPath& target) {
-  ScanHiddenNames(target, [&](const char* entry) {
-    if (!IsHiddenNameOf(entry, target.Name, ".tmp")) {
+// Those of a long name that earlier versions named go too: whatever file such a ".tmp" was
+// made for, no save holds it any more.
+void RemoveStaleTemporaries(const TWalkedPath& target, Clock::time_point deadline) {
+  const std::string head = HiddenHead(target.Name);
+  ScanFolder(target, deadline, [&](const dirent& found) {
+    const char* entry = found.d_name;
+    if (!MayBeFile(found) ||
+        !(IsHiddenName(entry, head, ".tmp") || IsOldHiddenNameOf(entry, target.Name, ".tmp"))) {
       return;
     }
     const Fd file(::openat(target.Folder.Get(), entry,
@@ -579,17 +665,42 @@ void GiveCopyTheFilesAccess(int copy, const struct stat& file) {
   ::fchmod(copy, mode);
 }
 
+// Opens the file that the walk found for overwriting. Returns no descriptor when the name no
+// longer stands for a file that opens so: another program made it a link, a socket or nothing
+// after the walk, and the caller walks again to meet what is there now. A read lease that
+// another program holds (Samba holds them for its clients; a file's owner may take one) fails
+// the open while the kernel asks the holder to give it up: that is waited for as for a lock.
+Fd OpenToOverwrite(const TWalkedPath& target, Clock::time_point deadline) {
+  for (;;) {
+    Fd file(::openat(target.Folder.Get(), target.Name.c_str(),
+                     O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Get() >= 0) {
+      return file;
+    }
+    if (errno == ELOOP || errno == ENXIO || errno == ENOENT) {
+      return Fd();
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      FailWith(errno);
+    }
+    if (Clock::now() >= deadline) {
+      throw TFileStepError{kFileLeased};
+    }
+    StopIfAsked();
+    PauseBeforeLookingAgain();
+  }
+}
+
 // The order makes every moment safe to be killed at: until the copy is complete and flushed
 // it has no name (or only a hidden ".tmp" one) and the file is untouched; from then on the file
 // is old, new or a mix of both, always with the complete copy under its ".bak" name beside it;
 // the copy goes only once the new content is complete and flushed.
 // Returns false, having changed nothing, when the name stood for another file by the time the
 // file was locked (another program replaced it meanwhile): the caller walks the path again.
-bool SaveInPlace(const TWalkedPath& target, std::string_view content) {
-  Fd file(::openat(target.Folder.Get(), target.Name.c_str(),
-                   O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+bool SaveInPlace(const TWalkedPath& target, std::string_view content, Clock::time_point deadline) {
+  Fd file = OpenToOverwrite(target, deadline);
   if (file.Get() < 0) {
-    FailWith(errno);
+    return false;
   }
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) {
@@ -601,7 +712,7 @@ bool SaveInPlace(const TWalkedPath& target, std::string_view content) {
   // Held until the file is closed, after the copy is gone: a second in-place save of the file
   // (another window of this program, or any program that honours advisory locks) waits here
   // instead of writing over this one and cutting the file to its own length.
-  const Fd lock = LockForSaving(file.Get());
+  const Fd lock = LockForSaving(file.Get(), deadline);
   if (!NameIsFile(target.Folder.Get(), target.Name, file.Get())) {
     return false;
   }
@@ -653,7 +764,8 @@ bool SaveInPlace(const TWalkedPath& target, std::string_view content) {
   return true;
 }
 
-TSaveWay SaveOnce(const TWalkedPath& target, std::string_view content, bool& replacedMeanwhile) {
+TSaveWay SaveOnce(const TWalkedPath& target, std::string_view content, Clock::time_point deadline,
+                  bool& replacedMeanwhile) {
   if (target.Exists) {
     if (S_ISDIR(target.Status.st_mode)) {
       FailWith(EISDIR);
@@ -686,18 +798,23 @@ TSaveWay SaveOnce(const TWalkedPath& target, std::string_view content, bool& rep
       }
     }
   }
-  replacedMeanwhile = !SaveInPlace(target, content);
+  replacedMeanwhile = !SaveInPlace(target, content, deadline);
   return TSaveWay::InPlace;
 }
 
 TSaveWay Save(const std::string& fileName, std::string_view content) {
   // Another program may replace the file between the walk and the save's lock on it; the save
   // then goes to the file that is there now. A file replaced again and again fails in the end.
+  // Everything the save waits for (other programs' locks and leases, the looks through the
+  // folder) shares one deadline over all the walks (SaveFileCalls().SaveBound, 10 s): an owner
+  // who replaces the file just before each wait would end cannot hold the save for longer.
+  const Clock::time_point deadline = Clock::now() + SaveFileCalls().SaveBound;
   for (int attempt = 0;; ++attempt) {
+    StopIfAsked();
     const TWalkedPath target = WalkPath(fileName);
-    RemoveStaleTemporaries(target);
+    RemoveStaleTemporaries(target, deadline);
     bool replacedMeanwhile = false;
-    const TSaveWay way = SaveOnce(target, content, replacedMeanwhile);
+    const TSaveWay way = SaveOnce(target, content, deadline, replacedMeanwhile);
     if (!replacedMeanwhile) {
       return way;
     }
@@ -715,7 +832,8 @@ TSaveWay Save(const std::string& fileName, std::string_view content) {
 }  // namespace
 
 TSaveFileCalls& SaveFileCalls() {
-  static TSaveFileCalls calls{::write, ::fsync, true};
+  static TSaveFileCalls calls{::write, ::fsync, true, std::chrono::seconds(10),
+                              std::chrono::seconds(1)};
   return calls;
 }
 
@@ -735,11 +853,36 @@ TLeftSaveCopies LeftSaveCopies(const std::string& fileName) {
     if (shown.back() != '/') {
       shown += '/';
     }
-    copies.Complete = ScanHiddenNames(target, [&](const char* entry) {
-      if (IsHiddenNameOf(entry, target.Name, kCopySuffix) && IsOwnCopy(target, entry)) {
-        copies.Names.push_back(shown + entry);
-      }
-    });
+    const std::string head = HiddenHead(target.Name);
+    // Copies that earlier versions named for a long name are the file's only where no other name
+    // in the folder has that form too (a name that is the form itself, or one of the same start
+    // and 64-bit digest).
+    const bool longName = target.Name.size() > kMaxNameInTemp;
+    const std::string oldPart = longName ? OldNamePart(target.Name) : std::string();
+    const std::string oldHead = "." + oldPart + ".";
+    const std::string_view oldStart = std::string_view(oldPart).substr(0, oldPart.rfind('~'));
+    std::vector<std::string> oldForm;
+    bool oldFormShared = false;
+    copies.Complete =
+        ScanFolder(target, Clock::now() + SaveFileCalls().LookTime, [&](const dirent& found) {
+          const std::string_view entry = found.d_name;
+          if (MayBeFile(found) && IsHiddenName(entry, head, kCopySuffix)) {
+            if (IsOwnCopy(target, found.d_name)) {
+              copies.Names.push_back(shown + found.d_name);
+            }
+          } else if (longName && MayBeFile(found) && IsHiddenName(entry, oldHead, kCopySuffix)) {
+            if (IsOwnCopy(target, found.d_name)) {
+              oldForm.push_back(shown + found.d_name);
+            }
+          } else if (longName && entry != target.Name && entry.starts_with(oldStart) &&
+                     (entry == oldPart ||
+                      (entry.size() > kMaxNameInTemp && OldNamePart(entry) == oldPart))) {
+            oldFormShared = true;
+          }
+        });
+    if (!oldFormShared) {
+      copies.Names.insert(copies.Names.end(), oldForm.begin(), oldForm.end());
+    }
   } catch (const TFileStepError&) {
     // The load or save that follows gives the reason.
   }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,18 +43,24 @@ enum class TSaveWay {
 // ".tmp" one where the file system has none), which gets the file's group and permission bits,
 // is flushed and only then named ".<name>.<12 hex digits>.bak"; then the file is overwritten,
 // cut to the new length and flushed, the copy is removed and the lock given up. A second
-// in-place save of the same file waits for the lock (10 s at most, then "Another program holds
-// a lock on the file"). A failure while overwriting writes the old content back. A crash or kill
-// between the naming and the removal leaves the copy, complete, as the way back; LeftSaveCopies
-// finds it.
+// in-place save of the same file waits for the lock, and a read lease of another program is
+// waited for the same way ("Another program holds a lock on the file", "... a lease on the
+// file"). A failure while overwriting writes the old content back. A crash or kill between the
+// naming and the removal leaves the copy, complete, as the way back; LeftSaveCopies finds it.
+//
+// The waits of a save for other programs end together after 10 s, however often the file is
+// walked to again; they also end, with EGivenUp or EEndRequested (end_request.h) and nothing
+// changed, when the user gives up or the program is ending.
 //
 // Hidden files are named after the file: its name, or for a name of more than 200 bytes its
-// start and a digest of the whole name. A save holds its ".tmp" file locked while it may use it;
-// every save first removes the ones of the same file that no process holds, which saves killed
+// start and a digest of the whole name, so that no two names share them. A named one is made
+// private and gets its mode only once the save holds it locked (flock, never waited for); every
+// save first removes the ".tmp" ones of the same file that no process holds, which saves killed
 // between naming and renaming them left (for the user's own files alone).
 //
-// A file replaced by another program between the walk and the save is walked to again, a few
-// times at most ("The file kept being replaced while it was opened").
+// A file replaced by another program between the walk and the save (by another file, a link, a
+// socket) is walked to again, a few times at most ("The file kept being replaced while it was
+// opened").
 //
 // On any failure nothing new is left behind, the old file holds its old content, and
 // EInOutError "Cannot save '<fileName>': <reason>" is thrown with the system's reason. A write
@@ -66,19 +73,23 @@ TSaveWay SaveFileSafely(const std::string& fileName, std::string_view content);
 // The copies of old content that interrupted in-place saves of `fileName` left beside it.
 // Only what such a save of this process's user can have left counts: a regular file with one
 // name, owned by the user, with the file's group and permission bits. The folder is looked
-// through for one second at most.
+// through for one second at most. Stops with EGivenUp or EEndRequested when asked to.
 struct TLeftSaveCopies {
   std::vector<std::string> Names;  // full names, in name order
   bool Complete = true;            // false when the time ran out before the folder's end
 };
 TLeftSaveCopies LeftSaveCopies(const std::string& fileName);
 
-// The system calls through which a save writes and flushes, and whether it may use unnamed
-// temporary files. Tests replace them to act as a broken or older file system would; the
-// program itself never changes them.
+// The system calls through which a save writes and flushes, whether it may use unnamed
+// temporary files, and how long it waits. Tests replace them to act as a broken, older or slower
+// file system would; the program itself never changes them.
 struct TSaveFileCalls {
   ssize_t (*Write)(int fd, const void* data, std::size_t size);
   int (*Fsync)(int fd);
   bool UnnamedTemporaries;
+  // How long a whole save may wait for other programs' locks and leases (10 s), and how long
+  // one look through a folder for hidden files may take (1 s).
+  std::chrono::milliseconds SaveBound;
+  std::chrono::milliseconds LookTime;
 };
 TSaveFileCalls& SaveFileCalls();

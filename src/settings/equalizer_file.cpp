@@ -104,7 +104,12 @@ std::string InterruptedSaveNotice(const std::string& fileName) {
   const TLeftSaveCopies copies = LeftSaveCopies(fileName);
   const std::vector<std::string>& names = copies.Names;
   if (names.empty()) {
-    return {};
+    // A folder flooded with names that look like copies hides the user's own among them: the
+    // look was cut short, and the user hears so rather than nothing.
+    return copies.Complete ? std::string()
+                           : "Whether an earlier save of '" + fileName +
+                                 "' was interrupted is not known.\r\nNo copy of the old content "
+                                 "was found (the folder is too large to look through).";
   }
   if (names.size() == 1 && copies.Complete) {
     return "An earlier save of '" + fileName + "' was interrupted.\r\nThe old content is in '" +

@@ -18,7 +18,8 @@ void LoadEqualizerFile(TBandSettings& settings, const std::string& fileName);
 // Tells that an earlier save of the file was interrupted (killed, or the machine went down)
 // and where the old content is: the full names of the copies that such saves left beside the
 // file, in one text: the first five in name order, and how many more there are. Empty when
-// there are none. The copies are not touched: which content to keep is the user's choice. The
+// there are none; where the folder was too large to look through, it says so even when it
+// found none. The copies are not touched: which content to keep is the user's choice. The
 // window shows it at every load or save of the file, and after a save that kept one.
 std::string InterruptedSaveNotice(const std::string& fileName);
 

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "components/dialogs/message_box.h"
+#include "components/dialogs/wait_box.h"
 #include "components/forms/class_registry.h"
 #include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
+#include "runtime/safe_file.h"
 #include "settings/equalizer_file.h"
 #include "window/unit2_description.h"
 
@@ -106,7 +108,12 @@ void TForm1::ShowFileError(const EInOutError& error) {
 
 std::string TForm1::ShowInterruptedSave(const std::string& fileName,
                                         const std::string& shownBefore) {
-  std::string notice = InterruptedSaveNotice(fileName);
+  std::string notice;
+  RunWithWaitBox({.Caption = "Please wait",
+                  .Text = "Looking through the folder of '" + fileName +
+                          "' for copies that interrupted saves left.\r\nCancel gives up; "
+                          "nothing is changed."},
+                 [&] { notice = InterruptedSaveNotice(fileName); });
   if (!notice.empty() && notice != shownBefore)
     MessageBox({.Text = notice, .Caption = "Warning", .Type = mtWarning, .Buttons = {mbOK}});
   return notice;
@@ -231,14 +238,26 @@ void TForm1::BSaveOnClick(TObject* /*Sender*/) {
   if (!SystemOpenDialog1->Execute())
     return;
   const std::string fileName = SystemOpenDialog1->LocalFileName();
-  const std::string notice = ShowInterruptedSave(fileName);
+  // What the window holds now is saved, whatever happens to it while the save waits.
+  const std::string text = EqualizerFileText(BandSettings);
   try {
-    SaveEqualizerFile(BandSettings, fileName);
-  } catch (const EInOutError& error) {
-    ShowFileError(error);
-    // A save that could not even write the old content back keeps it in a copy, whose whole
-    // name and folder the message has no room for.
-    ShowInterruptedSave(fileName, notice);
+    const std::string notice = ShowInterruptedSave(fileName);
+    try {
+      RunWithWaitBox({.Caption = "Please wait",
+                      .Text = "Saving '" + fileName +
+                              "' waits for another program that holds the file, or for its "
+                              "folder.\r\nCancel gives up the save before it changes the file."},
+                     [&] { SaveFileSafely(fileName, text); });
+    } catch (const EInOutError& error) {
+      ShowFileError(error);
+      // A save that could not even write the old content back keeps it in a copy, whose whole
+      // name and folder the message has no room for.
+      ShowInterruptedSave(fileName, notice);
+    }
+  } catch (const EGivenUp&) {
+    // The user gave the save up while it waited, before it changed anything.
+  } catch (const EEndRequested&) {
+    // The program is ending: the message loop, back in charge, ends it.
   }
 }
 
@@ -255,7 +274,13 @@ void TForm1::BLoadOnClick(TObject* /*Sender*/) {
 // takes back.
 void TForm1::LoadFile() {
   const std::string fileName = SystemOpenDialog1->LocalFileName();
-  ShowInterruptedSave(fileName);
+  try {
+    ShowInterruptedSave(fileName);
+  } catch (const EGivenUp&) {
+    return;  // the user gave the load up during the look for copies: nothing is loaded
+  } catch (const EEndRequested&) {
+    return;
+  }
   const TBandEditing::TAction action(Editing);
   try {
     LoadEqualizerFile(BandSettings, fileName);

@@ -99,7 +99,8 @@ class TForm1 : public TForm {
   static void ShowFileError(const EInOutError& error);
   // Before a load or a save: says where an interrupted earlier save of the file left its old
   // content, so that the user learns of it while the copy can still be of use. Returns the
-  // notice; one equal to `shownBefore` is not shown again.
+  // notice; one equal to `shownBefore` is not shown again. The look through the folder runs while
+  // the window goes on answering (RunWithWaitBox); one that the user gives up throws EGivenUp.
   static std::string ShowInterruptedSave(const std::string& fileName,
                                          const std::string& shownBefore = {});
 

@@ -205,4 +205,124 @@ case_copy_names_others_planted_are_not_told() {
   e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
 }
 
+# A part of the window's client area as a PNG file, from a picture of the screen: two such parts
+# are equal when their files are.
+window_part() {
+  local picture="$1" out="$2" x="$3" y="$4" w="$5" h="$6"
+  python3 "$(dirname "$0")/picture.py" png "$picture" "$out" "$x" "$y" "$w" "$h" ||
+    e2e_fail "no part of the picture $picture"
+}
+
+# Another program takes a lock on FILE (fcntl, as programs that ask for advisory locks do) and
+# keeps it until it is stopped; sets LOCK_HOLDER to its PID once it holds the lock.
+hold_lock() {
+  local file="$1" ready i
+  ready="$(mktemp -u "$XSESSION_DIR/lock-held.XXXXXX")"
+  python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(3600)' "$file" "$ready" &
+  LOCK_HOLDER=$!
+  cleanup_push "stop_pid $LOCK_HOLDER"
+  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+    [ -e "$ready" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "the other program did not lock $file"
+}
+
+# A save that must wait for another program's lock on the file (a file with a second name is saved
+# in place, under a lock) does not stop the window: it answers the desktop's ping (which GNOME
+# sends before it offers to kill a window that seems to hang) and repaints what a box moved over
+# it uncovers, while the save waits; a "Please wait" box offers to give the save up, and giving up
+# leaves the file as it was. Once the lock is let go, the same save goes through.
+case_window_answers_while_a_save_waits_for_a_lock() {
+  [ -x "${E2E_WINDOW_PING:-}" ] || e2e_fail "the ping helper e2e_window_ping was not built"
+  local wid dialog box holder size ww wh wx wy i same=""
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  printf '0 0\r\n' >"$PROGRAM_WORK/eq.dat"
+  ln "$PROGRAM_WORK/eq.dat" "$PROGRAM_WORK/player.dat"
+  hold_lock "$PROGRAM_WORK/eq.dat"
+  holder="$LOCK_HOLDER"
+
+  e2e_activate "$wid"
+  read -r wx wy <<<"$(e2e_window_origin "$wid")"
+  size="$(e2e_client_size "$wid")"
+  ww="${size%x*}"
+  wh="${size#*x}"
+  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/eq.dat"
+  box="$(e2e_wait_window "Please wait")"
+
+  "$E2E_WINDOW_PING" "$wid" "$E2E_TIMEOUT" ||
+    e2e_fail "the window did not answer the desktop's ping while its save waited"
+  # The box goes over the window and away again; the window draws what the box uncovered. The
+  # window is drawn as it was with the box elsewhere (both times not the active window).
+  xdotool windowmove "$box" "$((wx + ww + 20))" "$wy"
+  e2e_picture "$PROGRAM_WORK/../before.xwd"
+  window_part "$PROGRAM_WORK/../before.xwd" "$PROGRAM_WORK/../before.png" "$wx" "$wy" "$ww" "$wh"
+  xdotool windowmove "$box" "$((wx + 10))" "$((wy + 10))"
+  for ((i = 0; i < E2E_TIMEOUT * 4; i++)); do
+    e2e_picture "$PROGRAM_WORK/../over.xwd"
+    window_part "$PROGRAM_WORK/../over.xwd" "$PROGRAM_WORK/../over.png" "$wx" "$wy" "$ww" "$wh"
+    cmp -s "$PROGRAM_WORK/../before.png" "$PROGRAM_WORK/../over.png" || break
+    sleep 0.25
+  done
+  cmp -s "$PROGRAM_WORK/../before.png" "$PROGRAM_WORK/../over.png" &&
+    e2e_fail "the box did not go over the window"
+  xdotool windowmove "$box" "$((wx + ww + 20))" "$wy"
+  for ((i = 0; i < E2E_TIMEOUT * 4; i++)); do
+    e2e_picture "$PROGRAM_WORK/../after.xwd"
+    window_part "$PROGRAM_WORK/../after.xwd" "$PROGRAM_WORK/../after.png" "$wx" "$wy" "$ww" "$wh"
+    cmp -s "$PROGRAM_WORK/../before.png" "$PROGRAM_WORK/../after.png" && { same=1; break; }
+    sleep 0.25
+  done
+  [ -n "$same" ] || e2e_fail "the window did not repaint what the box uncovered"
+  [ -n "$(_e2e_find_window "Please wait")" ] || e2e_fail "the save ended before the checks"
+  "$E2E_WINDOW_PING" "$wid" "$E2E_TIMEOUT" ||
+    e2e_fail "the window did not answer the desktop's ping after it repainted"
+
+  e2e_answer_box "$box" "Please wait" Escape
+  e2e_expect_eq "the file after the save was given up" "0 0" "$(tr -d '\r' <"$PROGRAM_WORK/eq.dat")"
+  e2e_expect_eq "hidden files after the save was given up" "" \
+    "$(find "$PROGRAM_WORK" -name '.eq.dat.*')"
+
+  stop_pid "$holder"
+  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/eq.dat"
+  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+    [ "$(head -n 1 "$PROGRAM_WORK/eq.dat" | tr -d '\r')" = "1.000000000 1.000000000" ] && break
+    sleep 0.05
+  done
+  e2e_expect_eq "band 1 as saved once the lock was let go" "1.000000000 1.000000000" \
+    "$(head -n 1 "$PROGRAM_WORK/eq.dat" | tr -d '\r')"
+  e2e_expect_eq "the other name" "$(cat "$PROGRAM_WORK/eq.dat")" "$(cat "$PROGRAM_WORK/player.dat")"
+  [ -z "$(_e2e_find_window "Error")" ] || e2e_fail "a save reported an error"
+  e2e_close_window "$wid"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+}
+
+# The program is told to end (SIGTERM, as a session's end does) while its save waits for another
+# program's lock: it ends with exit code 0, as it does with a box up, and the save,
+# given up, has changed nothing.
+case_told_to_end_while_a_save_waits() {
+  local wid dialog
+  e2e_start_program
+  wid="$(e2e_wait_window "$TITLE")"
+  printf '0 0\r\n' >"$PROGRAM_WORK/eq.dat"
+  ln "$PROGRAM_WORK/eq.dat" "$PROGRAM_WORK/player.dat"
+  hold_lock "$PROGRAM_WORK/eq.dat"
+  dialog="$(e2e_keys_for_window "$wid" "Save file as..." ctrl+s)"
+  e2e_choose_file "$dialog" "Save file as..." "$PROGRAM_WORK/eq.dat"
+  e2e_wait_window "Please wait" >/dev/null
+  kill -TERM "$PROGRAM_PID"
+  e2e_wait_exit
+  e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
+  e2e_expect_eq "the file" "0 0" "$(tr -d '\r' <"$PROGRAM_WORK/eq.dat")"
+  e2e_expect_eq "hidden files" "" "$(find "$PROGRAM_WORK" -name '.eq.dat.*')"
+}
+
 e2e_main "$@"

@@ -13,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runtime/end_request.h"
 #include "runtime/exceptions.h"
 #include "support/temp_dir.h"
 #include "support/thrown.h"
@@ -845,5 +849,360 @@ TEST(SaveFileSafely, OwnersSaveKeepsSetUserAndGroupIdBits) {
       EXPECT_EQ(ReadBytes(path), kNew);
       EXPECT_EQ(ModeOf(path) & 07777, mode) << std::oct << (ModeOf(path) & 07777);
     }
+  }
+}
+
+namespace {
+
+// The name part that earlier versions gave a name of more than 200 bytes in its hidden files: its
+// first 183 bytes, "~" and its 64-bit FNV-1a digest in 16 hexadecimal digits, lowest first.
+std::string FormerNamePart(const std::string& name) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  std::string digits;
+  for (int i = 0; i < 16; ++i, hash >>= 4) {
+    digits += "0123456789abcdef"[hash & 0xFu];
+  }
+  return name.substr(0, 183) + "~" + digits;
+}
+
+// Leaves a kept copy of `path`'s old content beside it, as a save that could not even write the
+// old content back does; returns the copy's name in the folder.
+std::string KeepCopyOf(const TempDir& dir, const std::string& path) {
+  const FaultyCalls faults;
+  FaultyCalls::writeFailsFrom = 2;  // the overwrite fails, and so does writing the old back
+  FaultyCalls::writeError = EIO;
+  const std::string message = SaveError(path);
+  EXPECT_TRUE(message.ends_with("kept in a copy beside the file")) << message;
+  const std::vector<std::string> copies = LeftSaveCopies(path).Names;
+  EXPECT_EQ(copies.size(), 1u);
+  return copies.empty() ? std::string() : copies[0].substr(dir.Path().string().size() + 1);
+}
+
+// A process of its own that takes something of a file (a lock, a lease) and keeps it until the
+// test is over; the test goes on once the child says that it holds it.
+class Holder {
+ public:
+  explicit Holder(const std::function<void(int ready)>& hold) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      hold(ends[1]);
+      for (;;) {
+        ::pause();
+      }
+    }
+    ::close(ends[1]);
+    char told = 0;
+    ready_ = ::read(ends[0], &told, 1) == 1 && told == '!';
+    ::close(ends[0]);
+  }
+  ~Holder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+  // False when the child could not take what it was to hold ('?' instead of '!').
+  bool Ready() const { return ready_; }
+
+  static void Tell(int ready, bool holds) {
+    [[maybe_unused]] const ssize_t told = ::write(ready, holds ? "!" : "?", 1);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+// A write lock on the whole file, as any program that asks for advisory locks takes it.
+bool LockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+// Sets how long a save may wait, for the life of the object.
+class SaveBound {
+ public:
+  explicit SaveBound(std::chrono::milliseconds bound) : saved_(SaveFileCalls()) {
+    SaveFileCalls().SaveBound = bound;
+  }
+  ~SaveBound() { SaveFileCalls() = saved_; }
+  SaveBound(const SaveBound&) = delete;
+  SaveBound& operator=(const SaveBound&) = delete;
+
+ private:
+  TSaveFileCalls saved_;
+};
+
+}  // namespace
+
+// A copy's name belongs to one file only, however the names are chosen: two long names with one
+// 64-bit FNV-1a digest (the digest of earlier versions), a name of 200 bytes equal to a long
+// name's former hidden form, a name equal to a long name's hidden form now. Neither the list
+// of left copies nor the save of the other file takes the copy for its own.
+TEST(SaveFileSafely, NoOtherNameSharesAFilesCopies) {
+  const std::string digestTwinA = "preset-" + std::string(183, 'x') + "fp5mfm6gies0a";
+  const std::string digestTwinB = "preset-" + std::string(183, 'x') + "8acedj7p302la";
+  const std::string longName = std::string(230, 'l') + ".dat";
+  const struct {
+    const char* name;
+    std::string first;
+    // The other name, or empty: the name part of the first's copy, as a file name of its own.
+    std::string other;
+  } cases[] = {
+      {"two long names with one 64-bit FNV-1a digest", digestTwinA, digestTwinB},
+      {"a 200-byte name equal to a long name's former hidden form", longName,
+       FormerNamePart(longName)},
+      {"a name equal to a long name's hidden form now", longName, ""},
+      {"a short name and a long one that starts with it", "eq.dat",
+       "eq.dat" + std::string(200, 'e')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string first = dir.File(c.first);
+    WriteBytes(first, kOld);
+    ASSERT_EQ(::link(first.c_str(), dir.File("first.player").c_str()), 0);
+    const std::string copy = KeepCopyOf(dir, first);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_LE(copy.size(), 255u);
+    const std::string other =
+        dir.File(c.other.empty() ? copy.substr(1, copy.size() - 18) : c.other);
+    ASSERT_NE(other, first);
+    WriteBytes(other, kOld);
+    ASSERT_EQ(::link(other.c_str(), dir.File("other.player").c_str()), 0);
+
+    EXPECT_EQ(LeftSaveCopies(other).Names, std::vector<std::string>{});
+    EXPECT_EQ(SaveError(other), "(saved)");
+    EXPECT_EQ(LeftSaveCopies(first).Names, std::vector<std::string>{dir.File(copy)});
+    EXPECT_EQ(ReadBytes(dir.File(copy)), kOld);
+  }
+}
+
+// Copies that earlier versions left for a long name, under their former name part, are still
+// named to the user, unless another name in the folder has that form as well: then whose copy
+// it is cannot be told.
+TEST(LeftSaveCopies, FindsCopiesOfLongNamesInTheFormerFormThatNoOtherNameClaims) {
+  const std::string digestTwinA = "preset-" + std::string(183, 'x') + "fp5mfm6gies0a";
+  const std::string digestTwinB = "preset-" + std::string(183, 'x') + "8acedj7p302la";
+  const struct {
+    const char* name;
+    std::string other;  // another file in the folder, or empty
+    bool named;
+  } cases[] = {
+      {"no other name of that form", "", true},
+      {"another long name with the same start", "preset-" + std::string(200, 'x'), true},
+      {"a file named as the former form itself", FormerNamePart(digestTwinA), false},
+      {"another long name with the same former digest", digestTwinB, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File(digestTwinA);
+    WriteBytes(path, kNew);
+    const std::string copy = dir.File("." + FormerNamePart(digestTwinA) + ".0123456789ab.bak");
+    WriteBytes(copy, kOld);
+    ASSERT_EQ(::chmod(copy.c_str(), ModeOf(path) & 0777), 0);
+    if (!c.other.empty()) {
+      WriteBytes(dir.File(c.other), kOld);
+    }
+    EXPECT_EQ(LeftSaveCopies(path).Names,
+              c.named ? std::vector<std::string>{copy} : std::vector<std::string>{});
+    SaveFileSafely(path, kNew);
+    EXPECT_EQ(ReadBytes(copy), kOld) << "a copy is never removed";
+  }
+}
+
+// Without unnamed temporary files the new file is written under a hidden name, made private so
+// that nobody can open it before the save holds it. Renamed into place, it has what a new file
+// gets where unnamed ones are made: the bits under the umask, or the folder's default ACL.
+TEST(SaveFileSafely, NewFileMadeThroughANamedTemporaryGetsTheUsualMode) {
+  if (!ToolsPresent()) {
+    GTEST_SKIP() << "getfacl/setfacl missing: run scripts/deps";
+  }
+  const struct {
+    const char* name;
+    mode_t umask;
+    const char* defaultAcl;  // for setfacl -d -m, or nullptr
+  } cases[] = {
+      {"umask 022", 022, nullptr},
+      {"umask 007", 007, nullptr},
+      {"umask 0", 0, nullptr},
+      {"a default ACL with a named user", 022, "u::rw,u:4321:r,g::r,m::rw,o::-"},
+      {"a default ACL without a mask", 077, "u::rw,g::rw,o::r"},
+  };
+  const mode_t umaskBefore = CurrentUmask();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    if (c.defaultAcl != nullptr && std::system(("setfacl -d -m " + std::string(c.defaultAcl) +
+                                                " '" + dir.Path().string() + "' 2>/dev/null")
+                                                   .c_str()) != 0) {
+      std::printf("no ACLs in %s; case '%s' passed over\n", dir.Path().c_str(), c.name);
+      continue;
+    }
+    ::umask(c.umask);
+    const TSaveFileCalls saved = SaveFileCalls();
+    SaveFileCalls().UnnamedTemporaries = false;
+    const std::string named = SaveError(dir.File("named.dat"));
+    SaveFileCalls() = saved;
+    const std::string unnamed = SaveError(dir.File("unnamed.dat"));
+    ::umask(umaskBefore);
+    ASSERT_EQ(named, "(saved)");
+    ASSERT_EQ(unnamed, "(saved)");
+    const Identity made = IdentityOf(dir.File("named.dat"));
+    const Identity usual = IdentityOf(dir.File("unnamed.dat"));
+    EXPECT_EQ(made.mode, usual.mode) << std::oct << made.mode << " instead of " << usual.mode;
+    EXPECT_EQ(made.acl, usual.acl);
+    if (c.defaultAcl == nullptr) {
+      EXPECT_EQ(made.mode, 0666 & ~c.umask);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"named.dat", "unnamed.dat"}));
+  }
+}
+
+// What other programs hold of a file that a save must overwrite in place: the save waits for it,
+// within one bound for the whole save (here a second), however often the file is replaced
+// meanwhile, and then says what holds the file; a lease that its holder gives up when asked lets
+// the save go on. Nothing is changed by a save that gives up.
+TEST(SaveFileSafely, WaitsForOtherProgramsWithinOneBoundForTheWholeSave) {
+  const std::string kLocked = "Another program holds a lock on the file";
+  const std::string kLeased = "Another program holds a lease on the file";
+  // Takes a read lease on `path` and tells; gives it up when the kernel asks for it, if `yield`.
+  const auto lease = [](const std::string& path, bool yield) {
+    return [path, yield](int ready) {
+      sigset_t io;
+      sigemptyset(&io);
+      sigaddset(&io, SIGIO);
+      ::sigprocmask(SIG_BLOCK, &io, nullptr);
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      const bool holds = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+      Holder::Tell(ready, holds);
+      if (yield) {
+        int signal = 0;
+        ::sigwait(&io, &signal);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+      }
+    };
+  };
+  // Holds a lock on the file and, every 300 ms, renames a new locked file with a second name
+  // over it, then lets go of the old one: every walk to the file finds it locked again.
+  const auto replacing = [](const TempDir& dir, const std::string& path) {
+    return [&dir, path](int ready) {
+      int held = ::open(path.c_str(), O_RDWR);
+      Holder::Tell(ready, held >= 0 && LockWhole(held));
+      for (int round = 0; round < 40; ++round) {
+        ::usleep(300 * 1000);
+        const std::string next = dir.File("next");
+        WriteBytes(next, kOld);
+        [[maybe_unused]] const int linked =
+            ::link(next.c_str(), dir.File("player" + std::to_string(round)).c_str());
+        const int fd = ::open(next.c_str(), O_RDWR);
+        LockWhole(fd);
+        ::rename(next.c_str(), path.c_str());
+        ::close(held);
+        held = fd;
+      }
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<std::function<void(int)>(const TempDir&, const std::string&)> holder;
+    std::string outcome;  // the reason of the failure, or "(saved)"
+  } cases[] = {
+      {"a lock held throughout",
+       [](const TempDir&, const std::string& path) {
+         return [path](int ready) {
+           const int fd = ::open(path.c_str(), O_RDWR);
+           Holder::Tell(ready, fd >= 0 && LockWhole(fd));
+         };
+       },
+       kLocked},
+      {"a lock held while the file is replaced again and again", replacing, kLocked},
+      {"a read lease that is kept",
+       [&](const TempDir&, const std::string& path) { return lease(path, false); }, kLeased},
+      {"a read lease given up when asked",
+       [&](const TempDir&, const std::string& path) { return lease(path, true); }, "(saved)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);  // saved in place
+    const Holder holder(c.holder(dir, path));
+    if (!holder.Ready()) {
+      std::printf("no leases here (fs.leases-enable?); case '%s' passed over\n", c.name);
+      continue;
+    }
+    {
+      const SaveBound bound(std::chrono::seconds(1));
+      const std::string outcome = SaveError(path);
+      EXPECT_EQ(outcome,
+                c.outcome == "(saved)" ? c.outcome : "Cannot save '" + path + "': " + c.outcome);
+    }
+    EXPECT_EQ(ReadBytes(path), c.outcome == "(saved)" ? kNew : kOld);
+    for (const std::string& name : dir.Names()) {
+      EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
+    }
+  }
+}
+
+// The user gives up a save that waits for another program: it stops with EGivenUp at once,
+// whatever its bound, and the file and its folder are as they were.
+TEST(SaveFileSafely, GivingUpAWaitChangesNothing) {
+  const struct {
+    const char* name;
+    bool lease;  // else a lock
+  } cases[] = {{"waiting for a lock", false}, {"waiting for a lease", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, kOld);
+    ASSERT_EQ(::link(path.c_str(), dir.File("player.dat").c_str()), 0);
+    const std::vector<std::string> names = dir.Names();
+    const bool lease = c.lease;
+    const Holder holder([&](int ready) {
+      ::signal(SIGIO, SIG_IGN);
+      const int fd = ::open(path.c_str(), lease ? O_RDONLY : O_RDWR);
+      Holder::Tell(ready,
+                   fd >= 0 && (lease ? ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 : LockWhole(fd)));
+    });
+    if (!holder.Ready()) {
+      std::printf("no leases here; case '%s' passed over\n", c.name);
+      continue;
+    }
+    const SaveBound bound(std::chrono::minutes(10));
+    ClearGiveUp();
+    std::thread user([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      RequestGiveUp();
+    });
+    bool gaveUp = false;
+    try {
+      SaveFileSafely(path, kNew);
+    } catch (const EGivenUp&) {
+      gaveUp = true;
+    } catch (const EInOutError& error) {
+      ADD_FAILURE() << error.Message();
+    }
+    user.join();
+    ClearGiveUp();
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(dir.Names(), names);
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/safe_file.h"
 #include "settings/equalizer_file.h"
 #include "support/temp_dir.h"
 
@@ -240,4 +241,40 @@ TEST(InterruptedSave, NoticeNamesEveryCopyOfTheFileAndNoOther) {
                                dir.File(".eq.dat.fedcba987654.bak") + "'";
   EXPECT_EQ(InterruptedSaveNotice(dir.File("link.dat")), expected);
   EXPECT_EQ(ReadBytes(dir.File(".eq.dat.0123456789ab.bak")), "old");
+}
+
+// A folder that someone flooded with names that look like copies is looked through for a
+// moment only, and the user's own copy may lie beyond: then the notice says that the look was cut
+// short, also when it found nothing. (The look's time is set to none here, which cuts every look
+// short after its first few hundred names.)
+TEST(InterruptedSave, NoticeSaysWhenTheLookWasCutShortEvenWithoutACopy) {
+  const struct {
+    const char* name;
+    bool cutShort;
+    const char* notice;  // after the file's name
+  } cases[] = {
+      {"the whole folder looked through", false, ""},
+      {"the look cut short", true,
+       "' was interrupted is not known.\r\nNo copy of the old content was found (the folder is "
+       "too large to look through)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string path = dir.File("eq.dat");
+    WriteBytes(path, "1 1\r\n");
+    for (int i = 0; i < 2000; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, ".other.dat.%012x.bak", i);
+      WriteBytes(dir.File(name), "");
+    }
+    const TSaveFileCalls saved = SaveFileCalls();
+    if (c.cutShort) {
+      SaveFileCalls().LookTime = std::chrono::milliseconds(0);
+    }
+    const std::string notice = InterruptedSaveNotice(path);
+    SaveFileCalls() = saved;
+    EXPECT_EQ(notice, c.notice[0] == '\0' ? std::string()
+                                          : "Whether an earlier save of '" + path + c.notice);
+  }
 }
