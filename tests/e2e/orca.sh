@@ -1,8 +1,7 @@
 # shellcheck shell=bash
 # The Orca screen reader for end-to-end cases, sourced after harness.sh: what a blind user hears
-# of the program, read from Orca's own debug output, where every utterance is logged as
-#   HH:MM:SS.micro - SPEECH OUTPUT: 'text'{voice}
-# whether a synthesizer speaks it or not. Orca runs without one: its speech server factory is
+# of the program, read from Orca's own debug output, where every utterance is logged whether a
+# synthesizer speaks it or not (_orca_utterances reads the forms of Orca 43 to 48). Orca runs without one: its speech server factory is
 # left empty in its own preferences folder, so it never asks speech-dispatcher to start (it would
 # otherwise spawn one on the first utterance), and no braille or sound either.
 #
@@ -30,13 +29,26 @@ _orca_debug_file() {
   echo "$ORCA_DIR/debug.out"
 }
 
-# The utterances, one a line, in order: the text between the quotes of each SPEECH OUTPUT line.
-# Orca writes them from one thread with the line complete, so a partly written file never yields
-# a partial utterance (the last line is only taken once its voice, after the closing quote, is
-# there).
+# The utterances, one a line, in order: the text between the quotes of each SPEECH OUTPUT line,
+# which Orca ends with the voice it speaks in, in the forms its releases write:
+#   HH:MM:SS.micro - SPEECH OUTPUT: 'text'{voice}             Orca 43 (Debian 12)
+#   HH:MM:SS.micro - SPEECH OUTPUT: 'text' voice=name{voice}  Orca 43, a voice other than the default
+#   HH:MM:SS.micro - SPEECH OUTPUT: 'text' {voice}            Orca 48 (Debian 13)
+# and "None" for the voice where the utterance names none. Orca writes the lines from one thread
+# with the line complete, so a partly written file never yields a partial utterance (the last line
+# is only taken once its voice, after the closing quote, is there). A line of a form not known
+# here yields nothing, and the wait that looked for it says what Orca wrote instead.
 _orca_utterances() {
   [ -f "$(_orca_debug_file)" ] || return 0
-  sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\\(.*\\)'{.*}\$/\\1/p" "$(_orca_debug_file)"
+  sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)'( voice=[A-Za-z_-]+)? ?(\\{.*\\}|None)\$/\\1/p" \
+    "$(_orca_debug_file)"
+}
+
+# The lines of Orca's debug output that tell speech, for a failure's message: when the reading
+# above finds none, these show the form that Orca wrote.
+_orca_speech_lines() {
+  [ -f "$(_orca_debug_file)" ] || return 0
+  grep -F "SPEECH OUTPUT" "$(_orca_debug_file)" | tail -n 5
 }
 
 orca_start() {
@@ -110,7 +122,11 @@ orca_wait_say() {
       e2e_fail "Orca ended while waiting for '$text': $(tail -n 5 "$ORCA_DIR/output.log")"
     sleep 0.1
   done
-  e2e_fail "Orca did not say '$text' within ${timeout}s; it said:"$'\n'"$(orca_said)"
+  local said
+  said="$(orca_said)"
+  [ -n "$said" ] || [ "$_orca_mark" != 0 ] ||
+    said="(nothing read; Orca's last speech lines:)"$'\n'"$(_orca_speech_lines)"
+  e2e_fail "Orca did not say '$text' within ${timeout}s; it said:"$'\n'"$said"
 }
 
 orca_keys_say() {

@@ -57,12 +57,23 @@ QPalette SchemePalette(const QString& path) {
   } groups[] = {{"ColorScheme/active_colors", QPalette::Active},
                 {"ColorScheme/inactive_colors", QPalette::Inactive},
                 {"ColorScheme/disabled_colors", QPalette::Disabled}};
+  // A scheme holds a colour for each role up to the placeholder text, in the order of Qt's
+  // roles. The accent that Qt 6.6 added comes after them and is missing from the schemes that
+  // qt6ct ships (21 colours in qt6ct 0.7 and 0.9 alike): it takes the highlight, as Qt's accent
+  // does where none is set.
+  constexpr int kSchemeRoles = QPalette::PlaceholderText + 1;
   for (const auto& g : groups) {
     const QStringList colors = scheme.value(QLatin1StringView(g.key)).toStringList();
-    if (colors.size() < QPalette::NColorRoles)
-      qFatal("%s: %s has %d colours", qPrintable(path), g.key, int(colors.size()));
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
+    if (colors.size() < kSchemeRoles)
+      qFatal("%s: %s has %d colours, not %d", qPrintable(path), g.key, int(colors.size()),
+             kSchemeRoles);
+    const int roles = std::min(int(colors.size()), int(QPalette::NColorRoles));
+    for (int role = 0; role < roles; ++role)
       palette.setColor(g.group, QPalette::ColorRole(role), QColor(colors[role].trimmed()));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (roles <= QPalette::Accent)
+      palette.setColor(g.group, QPalette::Accent, palette.color(g.group, QPalette::Highlight));
+#endif
   }
   return palette;
 }
