@@ -52,7 +52,7 @@ _orca_speech_lines() {
 }
 
 orca_start() {
-  command -v orca >/dev/null || e2e_fail "orca is not installed (run ./scripts/deps)"
+  e2e_require_tools orca
   [ "$E2E_ACCESSIBILITY" = 1 ] || e2e_start_accessibility_bus
   ORCA_DIR="$XSESSION_DIR/orca"
   local prefs="$ORCA_DIR/prefs" home="$ORCA_DIR/home" bin="$ORCA_DIR/bin"
