@@ -12,11 +12,14 @@
 #   orca_mark                   what Orca says from now on is what the next waits look at
 #   orca_wait_say TEXT [SECONDS]  wait until Orca has said TEXT (one whole utterance) since the
 #                               mark; fails with what it said instead
-#   orca_said                   print the utterances since the mark, one a line
+#   orca_said                   print the utterances since the mark, one a line (in the form
+#                               that Orca's releases share, _orca_plain)
 #   orca_keys_say WID TEXT KEY...  mark, press keys and wait for TEXT
 #   orca_expect_said WHAT EXPECTED  EXPECTED (utterances, one a line) is exactly what Orca said
 #                               since the mark; waits for the last line first
 #   orca_not_said TEXT          fail if Orca said TEXT since the mark
+#   orca_role ROLE              the words Orca says for an AT-SPI role it has no name of its own
+#                               for (PUSH_BUTTON: "push button" or "button")
 #
 # Orca refuses to start while another Orca of the same user runs, which it finds with
 # `pgrep -u UID -x orca`; cases run in parallel, each with its own Orca on its own buses, so
@@ -41,7 +44,28 @@ _orca_debug_file() {
 _orca_utterances() {
   [ -f "$(_orca_debug_file)" ] || return 0
   sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)'( voice=[A-Za-z_-]+)? ?(\\{.*\\}|None)\$/\\1/p" \
-    "$(_orca_debug_file)"
+    "$(_orca_debug_file)" | _orca_plain
+}
+
+# Utterances (and what a case expects) in the form that Orca's releases share, so that a case
+# compares what the program gives Orca to say, not how a release phrases it:
+# - without the full stop at the end, which Orca 43 puts after most utterances as a pause and
+#   Orca 48 after fewer;
+# - without the "N percent" that Orca 48 says after a value (its share of the range, by Orca's
+#   own reckoning).
+_orca_plain() {
+  sed -E 's/ -?[0-9]+ percent(\.?)$/\1/; s/\.$//'
+}
+
+# The name under which Orca speaks a role that it has no words of its own for: at-spi2-core's
+# name of the role (ROLE: an Atspi.Role member, PUSH_BUTTON), which at-spi2-core's releases
+# change ("push button" up to 2.54, "button" from 2.56).
+orca_role() {
+  /usr/bin/python3 -c 'import sys, gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+print(Atspi.role_get_localized_name(getattr(Atspi.Role, sys.argv[1])))' "$1" ||
+    e2e_fail "AT-SPI knows no role $1"
 }
 
 # The lines of Orca's debug output that tell speech, for a failure's message: when the reading
@@ -115,7 +139,8 @@ orca_said() {
 }
 
 orca_wait_say() {
-  local text="$1" timeout="${2:-$E2E_TIMEOUT}" i
+  local text timeout="${2:-$E2E_TIMEOUT}" i
+  text="$(_orca_plain <<<"$1")"
   for ((i = 0; i < timeout * 10; i++)); do
     orca_said | grep -qxF -- "$text" && return 0
     [ -n "${ORCA_PID:-}" ] && ! _e2e_pid_alive "$ORCA_PID" &&
@@ -140,10 +165,12 @@ orca_keys_say() {
 orca_expect_said() {
   local what="$1" expected="$2"
   orca_wait_say "$(tail -n 1 <<<"$expected")"
-  e2e_expect_eq "$what" "$expected" "$(orca_said)"
+  e2e_expect_eq "$what" "$(_orca_plain <<<"$expected")" "$(orca_said)"
 }
 
 orca_not_said() {
-  ! orca_said | grep -qxF -- "$1" ||
-    e2e_fail "Orca said '$1', which it should not; it said:"$'\n'"$(orca_said)"
+  local text
+  text="$(_orca_plain <<<"$1")"
+  ! orca_said | grep -qxF -- "$text" ||
+    e2e_fail "Orca said '$text', which it should not; it said:"$'\n'"$(orca_said)"
 }

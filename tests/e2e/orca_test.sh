@@ -107,10 +107,18 @@ case_band_menu() {
   start
   keys_say_exactly "Set to 0 dB." shift+F10
   keys_say_exactly "Reset band 1." Down
-  keys_say_exactly "$TITLE
-Left Channel panel.
-$FIRST_SLIDER
-0 dB." Escape
+  # The window's name first: Orca 43 says it alone as the focus comes back, Orca 48 with its role.
+  orca_mark
+  e2e_keys "$WID" Escape
+  orca_wait_say "0 dB."
+  local said
+  said="$(orca_said)"
+  case "$(head -n 1 <<<"$said")" in
+    "$TITLE" | "$TITLE frame") ;;
+    *) e2e_fail "after Escape: the window's name first; Orca said:"$'\n'"$said" ;;
+  esac
+  e2e_expect_eq "after Escape" "Left Channel panel"$'\n'"Left channel, band 1 slider 0"$'\n'"0 dB" \
+    "$(tail -n +2 <<<"$said")"
   keys_say_exactly "+1 dB" Up
   # An entry chosen: the menu closes, the slider is announced and its new value said.
   orca_mark
@@ -146,7 +154,7 @@ case_critical_error_box() {
   e2e_choose_file "$dialog" "Open file..." "$bad"
   orca_mark
   e2e_wait_window "Critical Error" >/dev/null
-  orca_wait_say "Yes push button."
+  orca_wait_say "Yes $(orca_role PUSH_BUTTON)."
   orca_not_said "$FIRST_SLIDER"
 }
 
