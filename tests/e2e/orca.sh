@@ -64,7 +64,8 @@ orca_role() {
   /usr/bin/python3 -c 'import sys, gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
-print(Atspi.role_get_localized_name(getattr(Atspi.Role, sys.argv[1])))' "$1" ||
+name = getattr(Atspi, "role_get_localized_name", Atspi.role_get_name)  # 2.46 has no localized one
+print(name(getattr(Atspi.Role, sys.argv[1])))' "$1" ||
     e2e_fail "AT-SPI knows no role $1"
 }
 

@@ -113,7 +113,9 @@ case_band_menu() {
   orca_wait_say "0 dB."
   local said
   said="$(orca_said)"
-  case "$(head -n 1 <<<"$said")" in
+  local back
+  back="$(head -n 1 <<<"$said")"
+  case "$back" in
     "$TITLE" | "$TITLE frame") ;;
     *) e2e_fail "after Escape: the window's name first; Orca said:"$'\n'"$said" ;;
   esac
@@ -126,7 +128,12 @@ case_band_menu() {
   orca_wait_say "Set to 0 dB."
   e2e_keys "$WID" Return
   orca_wait_say "0 dB"
-  orca_not_said "$TITLE frame."
+  # The window is not announced as at start: at most once, in the words of the focus coming back
+  # (which Orca 48 gives the start-up words too).
+  said="$(orca_said)"
+  [ "$(grep -cx -e "$TITLE" -e "$TITLE frame" <<<"$said")" -le 1 ] ||
+    e2e_fail "the window announced again after the menu; Orca said:"$'\n'"$said"
+  [ "$back" != "$TITLE" ] || orca_not_said "$TITLE frame."
 }
 
 # The Save dialog is announced by its title; Escape brings the focus back to the slider.
@@ -148,13 +155,14 @@ case_save_dialog() {
 # events, and does not read the box's text by itself; the text is the name of the box's label.)
 case_critical_error_box() {
   start
-  local bad="$PROGRAM_WORK/bad.dat" dialog
+  local bad="$PROGRAM_WORK/bad.dat" dialog button
+  button="$(orca_role PUSH_BUTTON)"
   printf 'abc 1.0\r\n' >"$bad"
   dialog="$(e2e_keys_for_window "$WID" "Open file..." ctrl+o)"
   e2e_choose_file "$dialog" "Open file..." "$bad"
   orca_mark
   e2e_wait_window "Critical Error" >/dev/null
-  orca_wait_say "Yes $(orca_role PUSH_BUTTON)."
+  orca_wait_say "Yes $button."
   orca_not_said "$FIRST_SLIDER"
 }
 
