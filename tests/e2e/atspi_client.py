@@ -7,6 +7,8 @@ are named by their accessible names. Each command prints what it read, or fails 
 and a message on stderr.
 
   atspi_client.py PID tree                       the window and every control: role, name, state
+                                                 (the roles that the cases name in words of
+                                                 their own, ROLE_WORDS)
   atspi_client.py PID show NAME                  one control as pyatspi prints it, with its
                                                  description, value, states and actions
   atspi_client.py PID expect NAME FIELD VALUE    wait until FIELD (description, value, checked)
@@ -92,6 +94,22 @@ def control(pid, name):
     )
 
 
+# The roles the cases name, by their AT-SPI enumeration: the name that at-spi2-core gives a role
+# changes between its releases (a push button is "push button" up to 2.54 and "button" from
+# 2.56), its number does not. Other roles are printed as at-spi2-core names them.
+ROLE_WORDS = {
+    Atspi.Role.FRAME: "frame",
+    Atspi.Role.SLIDER: "slider",
+    Atspi.Role.CHECK_BOX: "check box",
+    Atspi.Role.PUSH_BUTTON: "push button",
+}
+
+
+def role(node):
+    value = node.getRole()
+    return ROLE_WORDS.get(Atspi.Role(int(value)), f"other: {node.getRoleName()}")
+
+
 def states(node):
     state = node.getState()
     names = [s for s in ("focused", "checked", "focusable", "enabled") if state.contains(
@@ -129,7 +147,7 @@ def field(node, name):
 def command_tree(pid):
     frame = window(pid)
     for node in walk(frame):
-        print(f"{node.getRoleName()}|{node.name}|{states(node)}")
+        print(f"{role(node)}|{node.name}|{states(node)}")
 
 
 def command_show(pid, name):

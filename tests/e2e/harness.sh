@@ -62,6 +62,8 @@
 #   e2e_load_machine                  keep every core of the machine busy until the case ends
 #   e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_fail MESSAGE
 #   e2e_skip MESSAGE                  end a case that does not apply here (counts as skipped)
+#   e2e_require_tools TOOL...         fail unless each TOOL is on PATH; skip where this release
+#                                     has no package for it
 
 set -euo pipefail
 
@@ -98,11 +100,40 @@ _e2e_dump_program_log() {
   fi
 }
 
-_e2e_require_tools() {
-  local tool
-  for tool in xdotool xwininfo xprop wmctrl xclip xwd python3; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
+# The Debian package of each program that the cases start.
+declare -A E2E_TOOL_PACKAGES=(
+  [xdotool]=xdotool [xwininfo]=x11-utils [xprop]=x11-utils [wmctrl]=wmctrl [xclip]=xclip
+  [xwd]=x11-apps [python3]=python3 [Xvfb]=xvfb [xauth]=xauth [dbus-daemon]=dbus-daemon
+  [dbus-send]=dbus-bin [setpriv]=util-linux [strace]=strace [orca]=orca
+  [openbox]=openbox [kwin_x11]=kwin-x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox [i3]=i3-wm
+  [sway]=sway [swaymsg]=sway [wtype]=wtype [grim]=grim [kwin_wayland]=kwin-wayland [weston]=weston
+)
+
+# True when this release's archive has no package NAME: apt knows the archive (its package lists
+# are there) and NAME is not in it. Without lists nothing is known, and nothing is excused.
+_e2e_release_lacks() {
+  [ "$(apt-cache policy 2>/dev/null | grep -c ' release ')" -gt 0 ] || return 1
+  apt-cache policy "$1" 2>/dev/null |
+    awk '$1 == "Candidate:" && $2 != "(none)" { known = 1 } END { exit known }'
+}
+
+# Every TOOL must be on PATH. One that is missing because this release has no package for it
+# skips the case and says so (the case cannot run here, and must not pass); any other missing
+# tool fails it, as ./scripts/deps installs it.
+e2e_require_tools() {
+  local tool package
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    package="${E2E_TOOL_PACKAGES[$tool]:-}"
+    [ -n "$package" ] && _e2e_release_lacks "$package" &&
+      e2e_skip "$tool is missing: this release has no package $package"
+    e2e_fail "$tool is not installed (run ./scripts/deps)"
   done
+}
+
+_e2e_require_tools() {
+  e2e_require_tools xdotool xwininfo xprop wmctrl xclip xwd python3 Xvfb xauth dbus-daemon \
+    "${XSESSION_WM_PROGRAMS[$E2E_WINDOW_MANAGER]:-$E2E_WINDOW_MANAGER}"
 }
 
 # Starts the program as a user would, with nothing of the caller's desktop leaking in: an empty
@@ -161,7 +192,7 @@ _e2e_new_run() {
 # directory, so that it starts no program by activation. Every process on it is one the case
 # started and stops by PID.
 _e2e_start_session_bus() {
-  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (run ./scripts/deps)"
+  e2e_require_tools dbus-daemon
   local dir="$XSESSION_DIR/session-bus" i address=""
   mkdir -m 700 "$dir"
   cat >"$dir/session.conf" <<EOF_CONF
@@ -198,7 +229,7 @@ E2E_ACCESSIBILITY=0
 e2e_start_accessibility_bus() {
   local launcher=/usr/libexec/at-spi-bus-launcher i
   [ -x "$launcher" ] || e2e_fail "$launcher is missing (at-spi2-core; run ./scripts/deps)"
-  command -v dbus-send >/dev/null || e2e_fail "dbus-send is not installed (run ./scripts/deps)"
+  e2e_require_tools dbus-send
   local log="$XSESSION_DIR/at-spi-bus-launcher.log"
   local home="$XSESSION_DIR/at-spi/home" runtime="$XSESSION_DIR/at-spi/runtime"
   mkdir -p "$home" "$runtime"

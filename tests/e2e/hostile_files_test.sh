@@ -23,10 +23,7 @@ box_after() {
 }
 
 case_link_planted_in_a_shared_folder() {
-  [ "$(id -u)" = 0 ] || {
-    echo "needs root to plant a link of another user; case passed over"
-    return 0
-  }
+  [ "$(id -u)" = 0 ] || e2e_skip "needs root to plant a link of another user"
   local wid text shared
   e2e_start_program
   wid="$(e2e_wait_window "$TITLE")"
@@ -113,14 +110,8 @@ strace_works() {
 # the file to its length; the other save, which used to write its text meanwhile and then be cut
 # short, waits for it and is whole at the end. Nothing hidden is left beside the file.
 case_saves_of_one_file_by_two_users_take_turns() {
-  needs_root_and_helper || {
-    echo "needs root, setpriv and the save helper to act as another user; case passed over"
-    return 0
-  }
-  strace_works || {
-    echo "strace cannot trace here (the tests run under a tracer); case passed over"
-    return 0
-  }
+  needs_root_and_helper || e2e_skip "needs root, setpriv and the save helper to act as another user"
+  strace_works || e2e_skip "strace cannot trace here (the tests run under a tracer)"
   local shared wid dialog i
   shared="$(shared_folder)"
   printf '0 0\r\n' >"$shared/eq.dat"
@@ -171,10 +162,7 @@ case_saves_of_one_file_by_two_users_take_turns() {
 # Load and Save name only the copy that the user's own save left, in a box of a few lines, and
 # the window goes on.
 case_copy_names_others_planted_are_not_told() {
-  needs_root_and_helper || {
-    echo "needs root, setpriv and the save helper to act as another user; case passed over"
-    return 0
-  }
+  needs_root_and_helper || e2e_skip "needs root, setpriv and the save helper to act as another user"
   local shared wid text own
   shared="$(shared_folder)"
   printf '0 0\r\n' >"$shared/eq.dat"

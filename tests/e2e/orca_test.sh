@@ -107,10 +107,20 @@ case_band_menu() {
   start
   keys_say_exactly "Set to 0 dB." shift+F10
   keys_say_exactly "Reset band 1." Down
-  keys_say_exactly "$TITLE
-Left Channel panel.
-$FIRST_SLIDER
-0 dB." Escape
+  # The window's name first: Orca 43 says it alone as the focus comes back, Orca 48 with its role.
+  orca_mark
+  e2e_keys "$WID" Escape
+  orca_wait_say "0 dB."
+  local said
+  said="$(orca_said)"
+  local back
+  back="$(head -n 1 <<<"$said")"
+  case "$back" in
+    "$TITLE" | "$TITLE frame") ;;
+    *) e2e_fail "after Escape: the window's name first; Orca said:"$'\n'"$said" ;;
+  esac
+  e2e_expect_eq "after Escape" "Left Channel panel"$'\n'"Left channel, band 1 slider 0"$'\n'"0 dB" \
+    "$(tail -n +2 <<<"$said")"
   keys_say_exactly "+1 dB" Up
   # An entry chosen: the menu closes, the slider is announced and its new value said.
   orca_mark
@@ -118,7 +128,12 @@ $FIRST_SLIDER
   orca_wait_say "Set to 0 dB."
   e2e_keys "$WID" Return
   orca_wait_say "0 dB"
-  orca_not_said "$TITLE frame."
+  # The window is not announced as at start: at most once, in the words of the focus coming back
+  # (which Orca 48 gives the start-up words too).
+  said="$(orca_said)"
+  [ "$(grep -cx -e "$TITLE" -e "$TITLE frame" <<<"$said")" -le 1 ] ||
+    e2e_fail "the window announced again after the menu; Orca said:"$'\n'"$said"
+  [ "$back" != "$TITLE" ] || orca_not_said "$TITLE frame."
 }
 
 # The Save dialog is announced by its title; Escape brings the focus back to the slider.
@@ -140,13 +155,14 @@ case_save_dialog() {
 # events, and does not read the box's text by itself; the text is the name of the box's label.)
 case_critical_error_box() {
   start
-  local bad="$PROGRAM_WORK/bad.dat" dialog
+  local bad="$PROGRAM_WORK/bad.dat" dialog button
+  button="$(orca_role PUSH_BUTTON)"
   printf 'abc 1.0\r\n' >"$bad"
   dialog="$(e2e_keys_for_window "$WID" "Open file..." ctrl+o)"
   e2e_choose_file "$dialog" "Open file..." "$bad"
   orca_mark
   e2e_wait_window "Critical Error" >/dev/null
-  orca_wait_say "Yes push button."
+  orca_wait_say "Yes $button."
   orca_not_said "$FIRST_SLIDER"
 }
 

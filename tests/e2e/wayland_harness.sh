@@ -129,7 +129,7 @@ _wl_user_dir() {
 }
 
 _wl_require_tools() {
-  local tool tools=(python3)
+  local tools=(python3)
   case "$WL_COMPOSITOR" in
     sway) tools+=(sway swaymsg wtype grim setpriv) ;;
     mutter) tools+=(mutter Xvfb xdotool xwd xwininfo dbus-daemon) ;;
@@ -137,9 +137,7 @@ _wl_require_tools() {
     weston) tools+=(weston Xvfb xdotool xwd xwininfo dbus-daemon) ;;
     *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter, kwin or weston)" ;;
   esac
-  for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
-  done
+  e2e_require_tools "${tools[@]}"
   if [ "$WL_COMPOSITOR" = sway ] && [ ! -x "${E2E_WAYLAND_POINTER:-}" ]; then
     e2e_fail "E2E_WAYLAND_POINTER names no pointer program (libwayland-dev; run ./scripts/deps)"
   fi

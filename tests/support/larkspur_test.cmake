@@ -7,7 +7,7 @@ set(LARKSPUR_TEST_LOCALES "${PROJECT_BINARY_DIR}/tests/locales")
 # executable, each TEST a CTest test of its own; with QT it is a Qt Test executable, one CTest
 # test, run on Qt's offscreen platform so that widget tests need no display. With X11 as well it
 # runs on the X platform instead, in a private X server of its own (no window manager), for what
-# only a real X server shows. With GERMAN_LOCALE its tests run after the test german_locale
+# only a real X server shows (labelled "display", as every test that needs a display server). With GERMAN_LOCALE its tests run after the test german_locale
 # (tests/support), which compiles a German locale once for the whole build, and find it through
 # LARKSPUR_TEST_LOCALES (support/locale.h).
 function(add_larkspur_test name)
@@ -21,7 +21,7 @@ function(add_larkspur_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     add_test(NAME ${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/lib/xsession.sh --no-wm -- $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS display)
   elseif(arg_QT)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})

@@ -57,17 +57,23 @@ QPalette SchemePalette(const QString& path) {
   } groups[] = {{"ColorScheme/active_colors", QPalette::Active},
                 {"ColorScheme/inactive_colors", QPalette::Inactive},
                 {"ColorScheme/disabled_colors", QPalette::Disabled}};
-  // Schemes written for Qt 6.4 to 6.5 end with the placeholder text's colour; Qt 6.6 added the
-  // accent after it, which such a scheme leaves to the toolkit (it follows the highlight).
-  constexpr int kRolesOfEveryScheme = QPalette::PlaceholderText + 1;
+  // A scheme holds a colour for each role up to the placeholder text, in the order of Qt's
+  // roles. The accent that Qt 6.6 added comes after them and is missing from the schemes that
+  // qt6ct ships (21 colours in qt6ct 0.7 and 0.9 alike): it takes the highlight, as Qt's accent
+  // does where none is set.
+  constexpr int kSchemeRoles = QPalette::PlaceholderText + 1;
   for (const auto& g : groups) {
     const QStringList colors = scheme.value(QLatin1StringView(g.key)).toStringList();
-    if (colors.size() < kRolesOfEveryScheme)
-      qFatal("%s: %s has %d colours", qPrintable(path), g.key, int(colors.size()));
-    const int roles =
-        std::min(static_cast<int>(colors.size()), static_cast<int>(QPalette::NColorRoles));
+    if (colors.size() < kSchemeRoles)
+      qFatal("%s: %s has %d colours, not %d", qPrintable(path), g.key, int(colors.size()),
+             kSchemeRoles);
+    const int roles = std::min(int(colors.size()), int(QPalette::NColorRoles));
     for (int role = 0; role < roles; ++role)
       palette.setColor(g.group, QPalette::ColorRole(role), QColor(colors[role].trimmed()));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (roles <= QPalette::Accent)
+      palette.setColor(g.group, QPalette::Accent, palette.color(g.group, QPalette::Highlight));
+#endif
   }
   return palette;
 }
