@@ -73,11 +73,9 @@ namespace {
 // The globals a client may bind whose messages the watch decodes; the objects they make are
 // known from the protocols' types.
 const wl_interface* const kGlobals[] = {
-    &wl_compositor_interface,     &wl_subcompositor_interface,
-    &wl_shm_interface,            &wl_seat_interface,
-    &wl_output_interface,         &wl_data_device_manager_interface,
-    &xdg_wm_base_interface,       &xdg_activation_v1_interface,
-    &zxdg_decoration_manager_v1_interface,
+    &wl_compositor_interface, &wl_subcompositor_interface,  &wl_shm_interface,
+    &wl_seat_interface,       &wl_output_interface,         &wl_data_device_manager_interface,
+    &xdg_wm_base_interface,   &xdg_activation_v1_interface, &zxdg_decoration_manager_v1_interface,
 };
 
 const wl_interface* GlobalNamed(std::string_view name) {
@@ -89,7 +87,9 @@ const wl_interface* GlobalNamed(std::string_view name) {
 
 volatile std::sig_atomic_t gEnd = 0;
 
-void OnSignal(int) { gEnd = 1; }
+void OnSignal(int) {
+  gEnd = 1;
+}
 
 double Now() {
   timespec now{};
@@ -164,7 +164,9 @@ std::string Quoted(const char* text, size_t length) {
   return out + "\"";
 }
 
-uint32_t Padded(uint32_t length) { return (length + 3U) & ~3U; }
+uint32_t Padded(uint32_t length) {
+  return (length + 3U) & ~3U;
+}
 
 // One direction of one connection: what came in, not yet passed on, with its descriptors.
 struct Pending {
@@ -316,8 +318,7 @@ void Connection::Decode(bool fromClient) {
 }
 
 void Connection::Describe(bool fromClient, uint32_t id, const wl_interface* interface,
-                          const wl_message& message, const char* body, uint32_t size,
-                          double time) {
+                          const wl_message& message, const char* body, uint32_t size, double time) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%.6f\t%d\t%s", time, number_,
                 fromClient ? "request" : "event");
@@ -371,8 +372,7 @@ void Connection::Describe(bool fromClient, uint32_t id, const wl_interface* inte
       }
       case 'n': {
         // wl_registry.bind names the interface of its new object in a string before it.
-        const wl_interface* made =
-            argumentType != nullptr ? argumentType : GlobalNamed(lastString);
+        const wl_interface* made = argumentType != nullptr ? argumentType : GlobalNamed(lastString);
         objects_[word] = made;
         line += made != nullptr ? made->name : "?";
         line += '#' + std::to_string(word);
@@ -498,7 +498,7 @@ int main(int argc, char** argv) {
   Log log(logFd);
   const Filter filter(messages);
 
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
