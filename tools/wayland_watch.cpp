@@ -2,8 +2,8 @@
 // It stands between the two: it listens on a socket of its own, and for every client that
 // connects it opens a connection to the compositor and passes everything on unchanged, bytes and
 // file descriptors alike, in both directions. On the way it decodes the messages of the
-// interfaces it knows (the core protocol, xdg-shell, xdg-activation, xdg-decoration, compiled
-// from the protocols' XML files by wayland-scanner) and writes one line for each:
+// interfaces it knows (the core protocol, xdg-shell, xdg-activation, xdg-decoration, fractional
+// scale, compiled from the protocols' XML files by wayland-scanner) and writes one line for each:
 //
 //   TIME CONNECTION DIRECTION INTERFACE#ID MESSAGE ARGUMENT...
 //
@@ -66,6 +66,7 @@ extern const wl_interface wl_data_device_manager_interface;
 extern const wl_interface xdg_wm_base_interface;
 extern const wl_interface xdg_activation_v1_interface;
 extern const wl_interface zxdg_decoration_manager_v1_interface;
+extern const wl_interface wp_fractional_scale_manager_v1_interface;
 }
 
 namespace {
@@ -73,9 +74,16 @@ namespace {
 // The globals a client may bind whose messages the watch decodes; the objects they make are
 // known from the protocols' types.
 const wl_interface* const kGlobals[] = {
-    &wl_compositor_interface, &wl_subcompositor_interface,  &wl_shm_interface,
-    &wl_seat_interface,       &wl_output_interface,         &wl_data_device_manager_interface,
-    &xdg_wm_base_interface,   &xdg_activation_v1_interface, &zxdg_decoration_manager_v1_interface,
+    &wl_compositor_interface,
+    &wl_subcompositor_interface,
+    &wl_shm_interface,
+    &wl_seat_interface,
+    &wl_output_interface,
+    &wl_data_device_manager_interface,
+    &xdg_wm_base_interface,
+    &xdg_activation_v1_interface,
+    &zxdg_decoration_manager_v1_interface,
+    &wp_fractional_scale_manager_v1_interface,
 };
 
 const wl_interface* GlobalNamed(std::string_view name) {

@@ -36,8 +36,8 @@ title_bar() {
 
 # Sets RX RY RW RH: the main window on the output, with its title bar. A compositor that tells
 # where windows are (sway) says where the content is; elsewhere it is what the window changed of
-# the empty desktop, which must be as wide as the window the program made, and as high with the
-# title bar the program draws or higher by the compositor's.
+# the empty desktop, which must be the window the program made where the program draws the title
+# bar, or that with the compositor's frame around it.
 main_window_rect() {
   if wl_offers places; then
     IFS="|" read -r _ _ RX RY RW RH _ <<<"$(wl_wait_window "$TITLE")"
@@ -50,11 +50,12 @@ main_window_rect() {
   box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$WL_DIR/desktop.xwd")"
   read -r RX RY RW RH <<<"$box"
   IFS="x" read -r width height <<<"$(main_window_size)"
-  e2e_expect_eq "the window's width on the output" "$width" "$RW"
   if [ "$TITLE_BAR_BY" = program ]; then
+    e2e_expect_eq "the window's width on the output" "$width" "$RW"
     e2e_expect_eq "the window's height on the output" "$height" "$RH"
-  elif [ "$RH" -le "$height" ]; then
-    e2e_fail "the window on the output ($RW x $RH) has no title bar above its $width x $height"
+  elif [ "$RH" -le "$height" ] || [ "$RW" -lt "$width" ] || [ $((RW - width)) -gt 8 ]; then
+    # The compositor's frame may have thin sides (KWin 6: one pixel).
+    e2e_fail "the window on the output ($RW x $RH) is not its $width x $height in a frame with a title bar"
   fi
 }
 

@@ -13,6 +13,10 @@
     wayland_facts.py offered TITLE
         the sizes the compositor offered the first window titled TITLE, "WIDTHxHEIGHT" one a
         line, in order ("0x0": the window's own choice).
+    wayland_facts.py scale
+        the scale the compositor last told the program to draw at: the fractional scale where it
+        told one (wp_fractional_scale_v1), the output's whole scale otherwise; nothing before it
+        told any.
 
 Object numbers are kept per connection and in order, so a number that comes back for a new
 object names the new one.
@@ -62,6 +66,7 @@ def read(lines):
     toplevels = {}  # (connection, xdg_toplevel) -> Window
     order, parents = [], []
     focus = None  # (connection, wl_surface) with the keyboard
+    scales = {"fractional": None, "whole": None}
     for line in lines:
         fields = line.rstrip("\n").split("\t")
         if len(fields) < 5:
@@ -97,6 +102,10 @@ def read(lines):
         elif not request and interface == "xdg_toplevel" and message == "configure":
             if this in toplevels:
                 toplevels[this].offered.append(f"{arguments[0]}x{arguments[1]}")
+        elif not request and interface == "wp_fractional_scale_v1" and message == "preferred_scale":
+            scales["fractional"] = int(arguments[0]) / 120
+        elif not request and interface == "wl_output" and message == "scale":
+            scales["whole"] = int(arguments[0])
         elif not request and interface == "wl_keyboard" and message == "enter":
             focus = (connection, number(arguments[1]))
             for window in toplevels.values():
@@ -105,7 +114,7 @@ def read(lines):
         elif not request and interface == "wl_keyboard" and message == "leave":
             if focus == (connection, number(arguments[1])):
                 focus = None
-    return order, parents, focus
+    return order, parents, focus, scales
 
 
 def first_titled(order, title):
@@ -114,7 +123,7 @@ def first_titled(order, title):
 
 def main():
     what = sys.argv[1]
-    order, parents, focus = read(sys.stdin)
+    order, parents, focus, scales = read(sys.stdin)
     if what == "windows":
         for window in order:
             if not window.standing or not window.configured:
@@ -133,6 +142,10 @@ def main():
         window = first_titled(order, sys.argv[2])
         for size in window.offered if window else []:
             print(size)
+    elif what == "scale":
+        told = scales["fractional"] if scales["fractional"] is not None else scales["whole"]
+        if told is not None:
+            print(f"{told:g}")
     else:
         sys.exit(f"wayland_facts.py: no question '{what}'")
 

@@ -44,7 +44,7 @@
 #   wl_program_windows            any compositor: the program's windows from its conversation,
 #                                 "TITLE|WIDTH|HEIGHT|FOCUSED" (wayland_facts.py windows)
 #   wl_protocol QUESTION [ARG]    the other facts of wayland_facts.py: keyboard-entries TITLE,
-#                                 parents, offered TITLE
+#                                 parents, offered TITLE, scale
 #   wl_close_program              ask the compositor to close the program's windows
 #   wl_wait_window TITLE [SECONDS]  print the window's line once a window TITLE shows
 #   wl_wait_no_window TITLE [SECONDS]
@@ -558,11 +558,23 @@ wl_wait_window() {
   local title="$1" deadline=$((SECONDS + ${2:-$E2E_TIMEOUT})) line
   while [ "$SECONDS" -lt "$deadline" ]; do
     line="$(_e2e_find_window "$title")"
-    [ -n "$line" ] && echo "$line" && return 0
+    [ -n "$line" ] && _wl_expect_scale && echo "$line" && return 0
     _e2e_pid_alive "$PROGRAM_PID" || e2e_fail "the program ended while waiting for '$title'"
     sleep 0.1
   done
   e2e_fail "no window '$title' within ${2:-$E2E_TIMEOUT}s; windows: $(_e2e_window_titles)"
+}
+
+# A compositor may show its output at another scale than it was asked for (KWin 6 windowed on
+# X11 keeps 1 whatever --scale says): a case at a scale is skipped where the compositor tells the
+# program another, as told in its conversation (a whole scale: the asked one rounded up).
+_wl_expect_scale() {
+  [ "$WL_SCALE" = 1 ] && return 0
+  local told whole
+  told="$(wl_protocol scale)"
+  whole="$(awk -v s="$WL_SCALE" 'BEGIN { w = int(s); if (w < s) w++; print w }')"
+  [ "$told" = "$WL_SCALE" ] || [ "$told" = "$whole" ] ||
+    wl_skip "$WL_COMPOSITOR shows the output at scale ${told:-unknown}, asked for $WL_SCALE"
 }
 
 wl_wait_no_window() {
