@@ -188,9 +188,12 @@ case_maximize_and_restore() {
   )
   local row compositor maximize restore ran=0
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
+  wl_offers maximize || wl_skip "$WL_COMPOSITOR has no maximizing"
   for row in "${rows[@]}"; do
     IFS="|" read -r compositor maximize restore <<<"$row"
     [ "$compositor" = "$WL_COMPOSITOR" ] || continue
+    # The desktop's keys where its shortcuts work.
+    [ "$maximize" = button ] || wl_offers shortcuts || continue
     ran=1
     wl_start_program
     wl_wait_window "$TITLE" >/dev/null

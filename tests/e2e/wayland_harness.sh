@@ -128,6 +128,7 @@ WL_CLIENT_SETTINGS=() # what the desktop's clients need beyond its socket (sway:
 # WL_SCALES, WL_ACTIVATION, WL_SHORTCUTS.
 _wl_desktop() {
   local row name
+  # shellcheck disable=SC2034 # wl_offers reads some of them by name
   for row in "${WL_DESKTOP_TABLE[@]}"; do
     IFS="|" read -r name WL_PROGRAMS WL_START WL_DRIVE WL_ROOT WL_PLACES WL_MAXIMIZE WL_SCALES \
       WL_ACTIVATION WL_SHORTCUTS <<<"$row"
