@@ -19,9 +19,9 @@
 # and every process a case starts is stopped by PID when it ends, pass or fail. A script may name
 #   WL_CASE_SCALES[case]=SCALE      the output's scale a case needs (1 otherwise); a desktop that
 #                                   cannot show it skips the case
-#   WL_CASE_SETTINGS[case]=LINES    settings in the desktop's own words (sway: lines of its
-#                                   configuration) that a case needs beyond the defaults; say why
-#                                   beside it
+#   WL_CASE_SETTINGS[case.desktop]=LINES  settings in the desktop's own words (sway: lines of
+#                                   its configuration, weston: of weston.ini) that a case needs
+#                                   beyond the desktop's defaults; say why beside it
 #
 # A desktop that refuses to run as root (sway) runs, when the tests run as root, with the input
 # tools and the program as the unprivileged user "nobody" (setpriv), with a runtime folder, a HOME
@@ -753,8 +753,9 @@ wl_main() {
   if declare -p WL_CASE_SCALES >/dev/null 2>&1 && [ -n "${WL_CASE_SCALES[$2]:-}" ]; then
     WL_SCALE="${WL_CASE_SCALES[$2]}"
   fi
-  if declare -p WL_CASE_SETTINGS >/dev/null 2>&1 && [ -n "${WL_CASE_SETTINGS[$2]:-}" ]; then
-    WL_SETTINGS="${WL_CASE_SETTINGS[$2]}"
+  if declare -p WL_CASE_SETTINGS >/dev/null 2>&1 &&
+    [ -n "${WL_CASE_SETTINGS[$2.$WL_COMPOSITOR]:-}" ]; then
+    WL_SETTINGS="${WL_CASE_SETTINGS[$2.$WL_COMPOSITOR]}"
   fi
   _e2e_case="$2"
   wl_offers scale "$WL_SCALE" || wl_skip "$WL_COMPOSITOR shows no output at scale $WL_SCALE"
