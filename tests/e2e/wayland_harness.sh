@@ -326,15 +326,17 @@ _wl_start_mutter() {
   _wl_takes_no_settings
   local help
   help="$(mutter --help 2>&1)" || true
+  # Whether this mutter offers option $1.
+  _wl_mutter_offers() { grep -q -E -e "^[[:space:]]+$1([[:space:]=]|\$)" <<<"$help"; }
   local no_x11=()
-  grep -q -- '--no-x11' <<<"$help" && no_x11=(--no-x11)
-  if grep -q -- '--nested' <<<"$help"; then
+  _wl_mutter_offers --no-x11 && no_x11=(--no-x11)
+  if _wl_mutter_offers --nested; then
     _wl_nested_x_server
     _wl_run_compositor GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$WL_SIZE" \
       MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE" -- \
       mutter --nested --wayland "${no_x11[@]}" --wayland-display=wayland-e2e
     _wl_nested_window "mutter"
-  elif grep -q -- '--headless' <<<"$help" && grep -q -- '--virtual-monitor' <<<"$help"; then
+  elif _wl_mutter_offers --headless && _wl_mutter_offers --virtual-monitor; then
     _e2e_start_session_bus
     WL_NESTED_SETTINGS=(HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime"
       XDG_CONFIG_HOME="$WL_DIR/home/.config" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
