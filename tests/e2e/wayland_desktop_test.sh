@@ -199,6 +199,15 @@ case_wheel_before_and_after_a_dialog() {
   IFS="|" read -r _ left top width height <<<"${THIN_LINE_PLACES[2]}"
   wl_pointer move $((CX + left + width / 2)) $((CY + top + height / 2))
   wl_pointer wheel 1
+  # The nested mutter 48 turns the wheel of the X server's test device into no wheel event at
+  # all (mutter 43 does): without one, nothing here is tested.
+  local i
+  for ((i = 0; i < 20; i++)); do
+    [ "$(wl_protocol wheel-events)" -gt 0 ] && break
+    sleep 0.1
+  done
+  [ "$(wl_protocol wheel-events)" -gt 0 ] ||
+    wl_skip "the compositor sent the program no wheel event for the wheel it was given"
   wl_open_dialog "$SAVE_TITLE" ctrl+s
   wl_keys Escape
   wl_wait_no_window "$SAVE_TITLE"

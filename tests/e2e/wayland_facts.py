@@ -13,6 +13,9 @@
     wayland_facts.py offered TITLE
         the sizes the compositor offered the first window titled TITLE, "WIDTHxHEIGHT" one a
         line, in order ("0x0": the window's own choice).
+    wayland_facts.py wheel-events
+        how many of the wheel's events (axis, axis_discrete, axis_value120) the compositor sent
+        to the program's pointers.
     wayland_facts.py scale
         the scale the compositor last told the program to draw at: the fractional scale where it
         told one (wp_fractional_scale_v1), the output's whole scale otherwise; nothing before it
@@ -66,7 +69,7 @@ def read(lines):
     toplevels = {}  # (connection, xdg_toplevel) -> Window
     order, parents = [], []
     focus = None  # (connection, wl_surface) with the keyboard
-    scales = {"fractional": None, "whole": None}
+    scales = {"fractional": None, "whole": None, "wheel": 0}
     for line in lines:
         fields = line.rstrip("\n").split("\t")
         if len(fields) < 5:
@@ -111,6 +114,9 @@ def read(lines):
             for window in toplevels.values():
                 if window.surface == focus:
                     window.keyboard_entries += 1
+        elif not request and interface == "wl_pointer" and message in (
+                "axis", "axis_discrete", "axis_value120"):
+            scales["wheel"] += 1
         elif not request and interface == "wl_keyboard" and message == "leave":
             if focus == (connection, number(arguments[1])):
                 focus = None
@@ -142,6 +148,8 @@ def main():
         window = first_titled(order, sys.argv[2])
         for size in window.offered if window else []:
             print(size)
+    elif what == "wheel-events":
+        print(scales["wheel"])
     elif what == "scale":
         told = scales["fractional"] if scales["fractional"] is not None else scales["whole"]
         if told is not None:

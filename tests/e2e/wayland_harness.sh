@@ -44,7 +44,7 @@
 #   wl_program_windows            any compositor: the program's windows from its conversation,
 #                                 "TITLE|WIDTH|HEIGHT|FOCUSED" (wayland_facts.py windows)
 #   wl_protocol QUESTION [ARG]    the other facts of wayland_facts.py: keyboard-entries TITLE,
-#                                 parents, offered TITLE, scale
+#                                 parents, offered TITLE, scale, wheel-events
 #   wl_close_program              ask the compositor to close the program's windows
 #   wl_wait_window TITLE [SECONDS]  print the window's line once a window TITLE shows
 #   wl_wait_no_window TITLE [SECONDS]
