@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
   const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
   const int seconds = argc == 3 ? std::atoi(argv[2]) : 10;
   int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connected(
+      xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+  xcb_connection_t* connection = connected.get();
   if (xcb_connection_has_error(connection)) {
     std::fputs("e2e_window_ping: cannot open the display\n", stderr);
     return 2;
