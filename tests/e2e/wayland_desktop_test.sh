@@ -113,10 +113,10 @@ keyboard_entries_of_window() {
   grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG" || true
 }
 
-# A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
-# the window when the user clicks the window: the click gives the window the keyboard, the
-# program hands it back to the box at once, and Return answers the box.
-case_box_keeps_the_keys() {
+# Starts the program, fails a Save so that the "Error" box shows with the keys, and puts the
+# pointer on the window's lower left, which the box (in the middle of the window or of the
+# output) leaves free. Sets BOX_PICTURE, the output with the box.
+error_box_over_the_window() {
   wl_start_program WAYLAND_DEBUG=1
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
@@ -135,9 +135,16 @@ case_box_keeps_the_keys() {
   local parents
   parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
   [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
-  local before="$WL_DIR/box.picture" entries i
-  wl_steady_picture "$before"
+  BOX_PICTURE="$WL_DIR/box.picture"
+  wl_steady_picture "$BOX_PICTURE"
+}
 
+# A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
+# the window when the user clicks the window: the click gives the window the keyboard, the
+# program hands it back to the box at once, and Return answers the box.
+case_box_keeps_the_keys() {
+  error_box_over_the_window
+  local before="$BOX_PICTURE" entries i
   entries="$(keyboard_entries_of_window)"
   wl_pointer down
   wl_pointer up
@@ -152,6 +159,26 @@ case_box_keeps_the_keys() {
   if raises_activated_windows; then
     wl_wait_picture_is "$before" "the box above the window after the click"
   fi
+  wl_keys Return
+  wl_wait_no_window "Error"
+  wl_wait_focus "$TITLE"
+  e2e_expect_eq "files in the working folder" "" "$(e2e_files_in "$PROGRAM_WORK")"
+}
+
+# The same click with each compositor at its own settings (sway's default only marks the box as
+# wanting attention and leaves the keys on the clicked window): whoever the compositor gives the
+# keys to, Return answers the box, and the window has the keys again once the box is gone.
+case_keys_reach_the_box_at_the_defaults() {
+  error_box_over_the_window
+  local entries i
+  entries="$(keyboard_entries_of_window)"
+  wl_pointer down
+  wl_pointer up
+  for ((i = 0; i < 20; i++)); do
+    [ "$(keyboard_entries_of_window)" -gt "$entries" ] && break
+    sleep 0.1
+  done
+  echo "the keys after the click: $(_wl_window_lines | awk -F'|' '$NF == "focused" { print $1 }')"
   wl_keys Return
   wl_wait_no_window "Error"
   wl_wait_focus "$TITLE"
@@ -386,5 +413,6 @@ case_thin_lines_at_a_fractional_scale() {
 }
 
 declare -A WL_CASE_SCALES=([thin_lines_at_a_fractional_scale]=1.5)
+declare -A WL_CASE_SWAY_DEFAULTS=([keys_reach_the_box_at_the_defaults]=1)
 
 wl_main "$@"

@@ -279,12 +279,15 @@ EOF_INI
 _wl_start_sway() {
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
   # A request to activate a window with a valid token focuses and raises it, as on GNOME and
-  # Plasma (sway's own default only marks the window urgent).
+  # Plasma (sway's own default only marks the window urgent), unless the case runs sway at its
+  # defaults (WL_SWAY_DEFAULTS=1).
+  local activation="focus_on_window_activation focus"
+  [ "${WL_SWAY_DEFAULTS:-0}" = 1 ] && activation=""
   cat >"$WL_DIR/sway.conf" <<EOF_CONF
 xwayland disable
 output HEADLESS-1 resolution $WL_SIZE position 0 0 scale $WL_SCALE
 focus_follows_mouse no
-focus_on_window_activation focus
+$activation
 EOF_CONF
   chmod 644 "$WL_DIR/sway.conf"
   (_wl_exec_as_user HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime" WLR_BACKENDS=headless \
@@ -579,6 +582,10 @@ wl_main() {
   fi
   if declare -p WL_CASE_SCALES >/dev/null 2>&1 && [ -n "${WL_CASE_SCALES[$2]:-}" ]; then
     WL_SCALE="${WL_CASE_SCALES[$2]}"
+  fi
+  # The cases of WL_CASE_SWAY_DEFAULTS (case name -> 1) run sway as it comes.
+  if declare -p WL_CASE_SWAY_DEFAULTS >/dev/null 2>&1 && [ -n "${WL_CASE_SWAY_DEFAULTS[$2]:-}" ]; then
+    WL_SWAY_DEFAULTS=1
   fi
   e2e_main "$@"
 }

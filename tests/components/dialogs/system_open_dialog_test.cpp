@@ -104,7 +104,7 @@ class SystemOpenDialogTest : public QObject {
   void typedKeysGiveTheNameTyped_data() {
     // "%DIR%" stands for the folder the dialog shows, which is also the home ("~")
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("take");      // a key after the letters that takes the suggestion
+    QTest::addColumn<QString>("take");      // a key pressed after the letters
     QTest::addColumn<QString>("confirm");   // "Enter", or "OK" clicked with the mouse
     QTest::addColumn<QString>("expected");  // relative to that folder
 
@@ -116,11 +116,13 @@ class SystemOpenDialogTest : public QObject {
                                                         << ""
                                                         << "OK"
                                                         << "eq";
-    QTest::newRow("a suggestion taken with Tab") << "e"
-                                                 << "Tab"
-                                                 << "Enter"
-                                                 << "eq.dat";
-    QTest::newRow("... with Right") << "e"
+    // Tab moves the focus on whether a suggestion shows or not: a screen reader's user, who is
+    // not told of it, meets the same Tab as everyone.
+    QTest::newRow("Tab moves on and leaves the suggestion") << "e"
+                                                            << "Tab"
+                                                            << "OK"
+                                                            << "e";
+    QTest::newRow("a suggestion taken with Right") << "e"
                                     << "Right"
                                     << "OK"
                                     << "eq.dat";
@@ -183,6 +185,7 @@ class SystemOpenDialogTest : public QObject {
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
 
     QStringList windows;  // other windows shown while the user typed
+    bool tabbedAway = false;
     const bool confirmed = f.Run([&](QFileDialog& d) {
       auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       if (edit == nullptr)
@@ -202,9 +205,10 @@ class SystemOpenDialogTest : public QObject {
             windows << w->metaObject()->className();
         }
       }
-      if (take == QLatin1String("Tab"))
+      if (take == QLatin1String("Tab")) {
         QTest::keyClick(edit, Qt::Key_Tab);
-      else if (take == QLatin1String("Right"))
+        tabbedAway = !edit->hasFocus();
+      } else if (take == QLatin1String("Right"))
         QTest::keyClick(edit, Qt::Key_Right);
       else if (take == QLatin1String("End"))
         QTest::keyClick(edit, Qt::Key_End);
@@ -217,6 +221,8 @@ class SystemOpenDialogTest : public QObject {
     });
     QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(','))));
     QVERIFY2(confirmed, "the dialog did not take the name");
+    if (take == QLatin1String("Tab"))
+      QVERIFY2(tabbedAway, "Tab left the focus in the name field");
     QCOMPARE(f.dialog.FileName(), QDir(DirOf(f.dir)).filePath(expected));
   }
 
