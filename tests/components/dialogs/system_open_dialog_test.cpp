@@ -123,9 +123,9 @@ class SystemOpenDialogTest : public QObject {
                                                             << "OK"
                                                             << "e";
     QTest::newRow("a suggestion taken with Right") << "e"
-                                    << "Right"
-                                    << "OK"
-                                    << "eq.dat";
+                                                   << "Right"
+                                                   << "OK"
+                                                   << "eq.dat";
     QTest::newRow("... with End, in another folder") << "sub/in"
                                                      << "End"
                                                      << "Enter"
