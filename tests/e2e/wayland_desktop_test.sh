@@ -9,7 +9,7 @@ source "$(dirname "$0")/wayland_harness.sh"
 # shellcheck source=SCRIPTDIR/typed_names.sh
 source "$(dirname "$0")/typed_names.sh"
 
-readonly WL_DESKTOPS="sway mutter kwin weston"
+readonly WL_DESKTOPS="sway mutter kwin weston gnome-shell"
 
 readonly TITLE="larkspur equalizer"
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
@@ -21,6 +21,7 @@ readonly TITLE_BARS=(
   "mutter|program|40|15|40|15"
   "kwin|compositor|15|18|49|18"
   "weston|program|40|15|40|15"
+  "gnome-shell|program|40|15|40|15"
 )
 
 # Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
@@ -183,6 +184,87 @@ case_keys_reach_the_box_at_the_defaults() {
   wl_wait_no_window "Error"
   wl_wait_focus "$TITLE"
   e2e_expect_eq "files in the working folder" "" "$(e2e_files_in "$PROGRAM_WORK")"
+}
+
+# Sets OVER_X OVER_TOP: how far the horizontal middle of what PICTURE shows over the main window's
+# picture NORMAL lies from the window's middle, and where its top is. What changes in the window
+# as it loses the keys is left out: its title bar, whose title greys, and its left edge, where
+# the first slider's focus frame goes.
+over_the_window() {
+  local picture="$1" normal="$2" box left top width
+  box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$normal" $((RX + 40)) $((RY + 32)) \
+    "${WL_SIZE%x*}" "${WL_SIZE#*x}")"
+  read -r left top width _ <<<"$box"
+  [ -n "$width" ] || e2e_fail "nothing opened over the window"
+  OVER_X=$(((2 * left + width - 2 * RX - RW) / 2))
+  OVER_TOP="$top"
+}
+
+# GNOME centres a modal dialog on its window (and GNOME Shell attaches it there) once it knows
+# the dialog is modal, which the program tells it (gtk_shell1, before Qt 6.8): the file dialog
+# and the "Error" box open over the window, their middle within 2 pixels of the window's middle,
+# their top within the window (before: 5 of 5 opened where the compositor likes, below the
+# window or at the output's top left).
+case_dialogs_open_over_the_window() {
+  case "$WL_COMPOSITOR" in
+    mutter | gnome-shell) ;;
+    *) wl_skip "no protocol of $WL_COMPOSITOR's tells that a dialog is modal" ;;
+  esac
+  wl_start_program WAYLAND_DEBUG=1
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  main_window_rect
+  local normal="$WL_DIR/normal.picture" picture="$WL_DIR/over.picture" title
+  wl_rest_pointer
+  wl_steady_picture "$normal"
+  for title in "Save file as..." "Error"; do
+    if [ "$title" = Error ]; then
+      wl_keys ctrl+a
+      wl_type "missing/a.dat"
+      wl_keys Return
+      wl_wait_window "Error" >/dev/null
+      wl_wait_focus "Error"
+    else
+      wl_open_dialog "$title" ctrl+s
+    fi
+    wl_rest_pointer
+    wl_steady_picture "$picture"
+    over_the_window "$picture" "$normal"
+    echo "$title: its middle $OVER_X px from the window's, its top at $OVER_TOP (the window: $RY to $((RY + RH)))"
+    [ "${OVER_X#-}" -le 2 ] || e2e_fail "'$title' is not centred on the window: $OVER_X px off"
+    [ "$OVER_TOP" -lt $((RY + RH)) ] || e2e_fail "'$title' opened below the window, at $OVER_TOP"
+  done
+  wl_keys Return
+  wl_wait_no_window "Error"
+  wl_wait_focus "$TITLE"
+}
+
+# A double-click on the free part of the title bar that the toolkit draws maximizes the window,
+# as on GNOME's own windows, and another restores it (before: 0 of 4 did anything). The program
+# hands the double-click to the compositor (gtk_shell1's title-bar gesture), which answers it by
+# the desktop's setting.
+case_title_bar_double_click_maximizes() {
+  case "$WL_COMPOSITOR" in
+    mutter | gnome-shell) ;;
+    *) wl_skip "the compositor draws the title bar, or knows no title-bar gesture" ;;
+  esac
+  wl_start_program WAYLAND_DEBUG=1
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  main_window_rect
+  local size width
+  size="$(main_window_size)"
+  width="$(_wl_logical "${WL_SIZE%x*}")"
+  # Left of the title, right of the icon.
+  wl_pointer move $((RX + 150)) $((RY + 15))
+  xdotool click --repeat 2 --delay 80 1
+  wait_main_window_width "$width" "after a double-click on the title bar"
+  # The maximized window's title bar stands at the top of the work area, below the shell's bar.
+  local top=0
+  [ "$WL_COMPOSITOR" = gnome-shell ] && top=32
+  wl_pointer move 150 $((top + 15))
+  xdotool click --repeat 2 --delay 80 1
+  wait_main_window_size "$size" "after a double-click on the maximized window's title bar"
 }
 
 typed_open_dialog() {

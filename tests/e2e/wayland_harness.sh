@@ -12,6 +12,9 @@
 #           the package gives it (a container may refuse to start a program that has one)
 #   weston  the reference compositor's desktop shell, windowed in a private X server
 #           (weston --backend=x11-backend.so), without its panel and its animations
+#   gnome-shell  the whole GNOME Shell, nested in a private X server as mutter is, at its own
+#           defaults (`gnome-shell --nested --wayland`): its panel, its animations, its attached
+#           modal dialogs
 # WL_SCALE is the output's scale on each of them (sway: `output ... scale`), 1 unless the script
 # names another for a case in its array WL_CASE_SCALES (case name -> scale). The nested compositors
 # take keys and the pointer from xdotool on their X window and give pictures through xwd; the program's windows there are known from its own protocol log
@@ -51,8 +54,10 @@
 #   wl_save_as PATH               Ctrl+S, PATH typed into the Save dialog, Return
 #   wl_pointer move X Y | down | up   the pointer, in output pixels
 #   wl_click X Y                  left click at X,Y of the output
-#   wl_rest_pointer               the pointer to the output's top left corner, where it was when
-#                                 the nested compositors' empty desktop was pictured
+#   wl_rest_pointer               the pointer to the output's top left corner (GNOME Shell: its
+#                                 lower right, away from the corner that opens the overview),
+#                                 where it was when the nested compositors' empty desktop was
+#                                 pictured
 #   wl_picture PATH               a picture of the whole output, as PPM
 #   wl_kill_compositor            end the compositor at once (SIGKILL)
 #   wl_skip REASON                end the case as not applying to this compositor (exit code 77)
@@ -134,7 +139,8 @@ _wl_require_tools() {
     mutter) tools+=(mutter Xvfb xdotool xwd xwininfo dbus-daemon) ;;
     kwin) tools+=(kwin_wayland Xvfb xdotool xwd xwininfo dbus-daemon) ;;
     weston) tools+=(weston Xvfb xdotool xwd xwininfo dbus-daemon) ;;
-    *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter, kwin or weston)" ;;
+    gnome-shell) tools+=(gnome-shell Xvfb xdotool xwd xwininfo dbus-daemon) ;;
+    *) e2e_fail "no compositor '$WL_COMPOSITOR' (sway, mutter, kwin, weston or gnome-shell)" ;;
   esac
   for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run ./scripts/deps)"
@@ -217,6 +223,25 @@ _wl_start_nested() {
       command=(mutter --nested --wayland --no-x11 --wayland-display=wayland-e2e)
       title="mutter"
       ;;
+    gnome-shell)
+      # As mutter, with the shell's own defaults (GNOME's settings schemas, no key file of the
+      # case's); the shell starts Xwayland only when an X client asks for it. Where the machine
+      # runs systemd the shell asks the system bus for the login manager: the case's own bus
+      # stands in for it, which has none, so that the shell goes on without one.
+      # One setting differs from GNOME's: no banners. This session brings two notices of its own
+      # (a privileged user's session, no display manager to lock the screen), which would stand
+      # over the top of the output until the user has been active for a while after each.
+      mkdir -p "$WL_DIR/home/.config/glib-2.0/settings"
+      printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
+        >"$WL_DIR/home/.config/glib-2.0/settings/keyfile"
+      settings+=(GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$WL_SIZE"
+        MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE"
+        DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+      command=(gnome-shell --nested --wayland --wayland-display=wayland-e2e)
+      title="gnome-shell"
+      # The top bar's clock goes on by the minute: pictures are compared below the bar.
+      export E2E_PICTURE_TOP=32
+      ;;
     kwin)
       mkdir -m 755 -p "$WL_DIR/bin"
       # A copy keeps no file capability.
@@ -268,6 +293,12 @@ EOF_INI
   # The X server has no window manager: the keys go to the window that has the X focus.
   xdotool windowfocus --sync "$WL_NESTED_WINDOW" 2>/dev/null ||
     e2e_fail "the keys cannot be sent to $WL_COMPOSITOR's window"
+  # GNOME Shell starts in its overview; a user leaves it (or starts the program from it, which
+  # leaves it too).
+  if [ "$WL_COMPOSITOR" = gnome-shell ]; then
+    wl_steady_picture "$WL_DIR/overview.xwd"
+    _wl_nested_keys Escape
+  fi
   # The empty desktop, against which the program's windows are found, with the pointer (which the
   # compositor draws) where wl_rest_pointer puts it.
   wl_rest_pointer
@@ -517,7 +548,12 @@ wl_pointer() {
 # The pointer in the output's top left corner, away from where windows open, so that pictures
 # taken before and after a pointer's moves agree.
 wl_rest_pointer() {
-  wl_pointer move 1 1
+  # (GNOME Shell's top left corner opens its overview.)
+  if [ "$WL_COMPOSITOR" = gnome-shell ]; then
+    wl_pointer move $(($(_wl_logical "${WL_SIZE%x*}") - 2)) $(($(_wl_logical "${WL_SIZE#*x}") - 2))
+  else
+    wl_pointer move 1 1
+  fi
 }
 
 wl_click() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "components/dialogs/gnome_shell.h"
 #include "components/dialogs/modal_keys.h"
 #include "components/dialogs/wayland_activation.h"
 
@@ -72,8 +73,11 @@ void MakeTransientFor(QWidget& dialog, const QWidget* owner) {
   dialog.winId();
   PrepareKeyboardHandover();
   SendBlockedKeysToTheirModal();
-  if (QWindow* handle = dialog.windowHandle())
+  if (QWindow* handle = dialog.windowHandle()) {
     handle->setTransientParent(parent);
+    // GNOME centres and attaches it on the window once told that it is modal (gnome_shell.h).
+    ShowAsModalDialog(*handle);
+  }
   // Made once per dialog (the file dialog is kept and shown again). A class without its own
   // meta-object, so found by its C++ type.
   TKeepAboveOwner* keeper = nullptr;
