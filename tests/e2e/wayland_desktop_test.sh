@@ -14,14 +14,14 @@ readonly WL_DESKTOPS="sway mutter kwin weston gnome-shell"
 readonly TITLE="larkspur equalizer"
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
 # and the top of the window's frame, and in the maximized window the button that restores it:
-# the toolkit's title bar on mutter and weston, KWin's own on KWin (which shows more buttons when
-# maximized).
+# the toolkit's title bar on mutter, GNOME Shell and weston, KWin's own on KWin (which shows more
+# buttons when maximized); GNOME Shell's maximized window stands below its top bar.
 # compositor | drawn by | maximize: from the right, from the top | restore: the same
 readonly TITLE_BARS=(
   "mutter|program|40|15|40|15"
   "kwin|compositor|15|18|49|18"
   "weston|program|40|15|40|15"
-  "gnome-shell|program|40|15|40|15"
+  "gnome-shell|program|40|15|40|47"
 )
 
 # Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
@@ -299,6 +299,8 @@ case_maximize_and_restore() {
   local rows=(
     "mutter|button|button"
     "mutter|super+Up|super+Down"
+    "gnome-shell|button|button"
+    "gnome-shell|super+Up|super+Down"
     "kwin|button|button"
     "weston|button|button"
     "weston|super+shift+m|super+shift+m"
@@ -325,7 +327,10 @@ case_maximize_and_restore() {
     wait_main_window_width "$width" "maximized by $maximize"
     local maximized="$WL_DIR/maximized.picture"
     wl_steady_picture "$maximized"
-    e2e_expect_eq "what the maximized window covers (by $maximize)" "0 0 $width $height" \
+    # (GNOME Shell's top bar stays above the work area.)
+    local top="${E2E_PICTURE_TOP:-0}"
+    e2e_expect_eq "what the maximized window covers (by $maximize)" \
+      "0 $top $width $((height - top))" \
       "$(python3 "$_e2e_dir/picture.py" changed "$maximized" "$WL_DIR/desktop.xwd")"
     if [ "$restore" = button ]; then
       wl_click $((width - RESTORE_X)) "$RESTORE_Y"
@@ -351,6 +356,9 @@ case_border_drag_keeps_the_size() {
     "mutter|right edge|-2|200|60|0|1|"
     "mutter|bottom edge|300|-2|0|60|1|"
     "mutter|lower right corner|-2|-2|60|60|1|"
+    "gnome-shell|right edge|-2|200|60|0|1|"
+    "gnome-shell|bottom edge|300|-2|0|60|1|"
+    "gnome-shell|lower right corner|-2|-2|60|60|1|"
     "kwin|lower right part with Meta|-60|-60|60|60|3|super"
     "weston|right edge|-2|200|60|0|1|"
     "weston|bottom edge|300|-2|0|60|1|"
@@ -448,8 +456,10 @@ readonly TICKS=25
 # at least half the contrast of the darkest line found (a blended line keeps three quarters of
 # it or more, a dropped one none).
 case_thin_lines_at_a_fractional_scale() {
-  # mutter 43 nested keeps its dummy monitor at scale 1 when asked for 1.5.
-  [ "$WL_COMPOSITOR" = mutter ] && wl_skip "the nested mutter shows no fractional scale"
+  # mutter 43 nested (GNOME Shell's too) keeps its dummy monitor at scale 1 when asked for 1.5.
+  case "$WL_COMPOSITOR" in
+    mutter | gnome-shell) wl_skip "the nested mutter shows no fractional scale" ;;
+  esac
   wl_start_program
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
