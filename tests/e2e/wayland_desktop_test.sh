@@ -108,10 +108,11 @@ wait_picture_but_title_bar_is() {
 # the program gives a role), from the protocol log.
 keyboard_entries_of_window() {
   local surface
-  surface="$(grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
-    "$PROGRAM_LOG" | grep -o 'wl_surface@[0-9]*')"
+  # (libwayland 1.23 names objects "wl_surface#9", earlier ones "wl_surface@9".)
+  surface="$(grep -a -o -m 1 'get_xdg_surface(new id xdg_surface[@#][0-9]*, wl_surface[@#][0-9]*)' \
+    "$PROGRAM_LOG" | grep -o 'wl_surface[@#][0-9]*')"
   [ -n "$surface" ] || e2e_fail "the program made no window surface"
-  grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG" || true
+  grep -a -c "wl_keyboard[@#][0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG" || true
 }
 
 # Starts the program, fails a Save so that the "Error" box shows with the keys, and puts the
@@ -134,7 +135,7 @@ error_box_over_the_window() {
   wl_wait_window "Error" >/dev/null
   wl_wait_focus "Error"
   local parents
-  parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
+  parents="$(grep -a -c 'xdg_toplevel[@#][0-9]*\.set_parent(xdg_toplevel[@#][0-9]*)' "$PROGRAM_LOG" || true)"
   [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
   BOX_PICTURE="$WL_DIR/box.picture"
   wl_steady_picture "$BOX_PICTURE"
