@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "components/dialogs/wayland_versions.h"
 #include "gtk-shell-client-protocol.h"
 
 namespace {
@@ -28,7 +29,9 @@ constexpr int kTitleBarButtons = 3 * 18 + 2 * 5 + 8 + 5;
 
 // The program's side of gtk_shell1, on the toolkit's connection and queue, as the activation's
 // (wayland_activation.cpp): the answers come in the toolkit's event handling, in the main thread.
-// The pointer is another one of the toolkit's seat, for the title bar's presses alone.
+// The pointer, for the title bar's presses alone, is one of a seat of its own: the toolkit binds
+// its seat at whatever version it knows, and a pointer of that seat would bring events (a
+// wheel's relative direction, from version 9) that the pointer's listener has no entry for.
 struct TGtkShell {
   wl_display* display = nullptr;
   wl_seat* seat = nullptr;
@@ -218,9 +221,22 @@ void AxisStopped(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, std::uint32_t, int32_t) {}
 void AxisValue120(void*, wl_pointer*, std::uint32_t, int32_t) {}
 
-const wl_pointer_listener kPointerListener = {
-    PointerEntered, PointerLeft, PointerMoved, ButtonChanged, AxisMoved,
-    FrameEnded,     AxisSource,  AxisStopped,  AxisDiscrete,  AxisValue120};
+wl_pointer_listener MakePointerListener() {
+  wl_pointer_listener listener{};
+  listener.enter = PointerEntered;
+  listener.leave = PointerLeft;
+  listener.motion = PointerMoved;
+  listener.button = ButtonChanged;
+  listener.axis = AxisMoved;
+  listener.frame = FrameEnded;
+  listener.axis_source = AxisSource;
+  listener.axis_stop = AxisStopped;
+  listener.axis_discrete = AxisDiscrete;
+  listener.axis_value120 = AxisValue120;
+  return listener;
+}
+
+const wl_pointer_listener kPointerListener = MakePointerListener();
 
 void GlobalAnnounced(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version) {
@@ -230,6 +246,13 @@ void GlobalAnnounced(void* data, wl_registry* registry, std::uint32_t name, cons
     state->version = std::min<std::uint32_t>(version, gtk_shell1_interface.version);
     state->shell = static_cast<gtk_shell1*>(
         wl_registry_bind(registry, name, &gtk_shell1_interface, state->version));
+  } else if (state->seat == nullptr && announced == wl_seat_interface.name) {
+    // The seat sends only its capabilities and name, which are not listened to; its pointer
+    // sends the events of the seat's version.
+    const std::uint32_t handled =
+        std::min(version, VersionHandled(wl_pointer_interface, kPointerListener));
+    state->seat =
+        static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, handled));
   } else if (announced == "xdg_wm_dialog_v1") {
     state->dialogProtocol = true;
   }
@@ -254,11 +277,10 @@ TGtkShell* Shell() {
   tried = true;
   auto* display = static_cast<wl_display*>(
       native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
-  auto* seat =
-      static_cast<wl_seat*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
-  if (display == nullptr || seat == nullptr)
+  if (display == nullptr)
     return nullptr;
-  auto* found = new TGtkShell{display, seat};
+  auto* found = new TGtkShell{};
+  found->display = display;
   // The globals are read on a queue of this function's own, so that the wait handles none of
   // the toolkit's events; the shell then joins the toolkit's queue.
   wl_event_queue* queue = wl_display_create_queue(display);
@@ -273,8 +295,12 @@ TGtkShell* Shell() {
     gtk_shell1_add_listener(found->shell, &kShellListener, nullptr);
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(found->shell), nullptr);
   }
+  if (found->seat != nullptr)
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(found->seat), nullptr);
   wl_event_queue_destroy(queue);
   if (found->shell == nullptr) {
+    if (found->seat != nullptr)
+      wl_seat_destroy(found->seat);
     delete found;
     return nullptr;
   }
@@ -285,7 +311,7 @@ TGtkShell* Shell() {
 // The pointer that watches the title bars, made with the first of them. Asking a seat for a
 // pointer it has never had ends the connection: only where the toolkit has one.
 void WatchThePointer(TGtkShell& shell) {
-  if (shell.pointer != nullptr)
+  if (shell.pointer != nullptr || shell.seat == nullptr)
     return;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
   if (native == nullptr ||
