@@ -107,6 +107,7 @@ declare -A E2E_TOOL_PACKAGES=(
   [dbus-send]=dbus-bin [setpriv]=util-linux [strace]=strace [orca]=orca
   [openbox]=openbox [kwin_x11]=kwin-x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox [i3]=i3-wm
   [sway]=sway [swaymsg]=sway [wtype]=wtype [grim]=grim [kwin_wayland]=kwin-wayland [weston]=weston
+  [gnome-shell]=gnome-shell
 )
 
 # True when this release's archive has no package NAME: apt knows the archive (its package lists

@@ -150,6 +150,27 @@ case_save_dialog() {
   keys_say_exactly "+1 dB" Up
 }
 
+# Tab in the name field moves on, suggestion or none: Orca does not speak the greyed rest of a
+# name that the letters typed begin, so Tab must not depend on it. Typing "e" beside eq.dat, Tab
+# takes Orca to the next control and Return saves "e"; eq.dat stays as it was (before: Tab took
+# the suggestion, stayed in the field, and Return replaced eq.dat).
+case_tab_in_the_name_field() {
+  start
+  printf 'kept' >"$PROGRAM_WORK/eq.dat"
+  orca_mark
+  local dialog
+  dialog="$(e2e_keys_for_window "$WID" "Save file as..." ctrl+s)"
+  orca_wait_say "File name: text."
+  xdotool type --window "$dialog" --delay 100 e
+  orca_mark
+  e2e_keys "$dialog" Tab
+  orca_wait_say "DAT combo box."
+  e2e_keys "$dialog" Return
+  e2e_wait_no_window "Save file as..."
+  e2e_wait_file "$PROGRAM_WORK/e"
+  e2e_expect_eq "eq.dat after the save" "kept" "$(cat "$PROGRAM_WORK/eq.dat")"
+}
+
 # The box of a file that cannot be read takes the focus on its Yes button, and Orca says so. (Orca
 # 43 announces the box as "alert Critical Error." when it is not busy with the file dialog's
 # events, and does not read the box's text by itself; the text is the name of the box's label.)
