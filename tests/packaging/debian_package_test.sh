@@ -67,7 +67,7 @@ if [ -n "$private_modules" ]; then
   elif [ "$abi" != "$expected_abi" ]; then
     echo "the program uses $private_modules: Depends must name '$expected_abi' as $gui_package does, not '$abi'"
     status=1
-  elif ! dpkg-query -W -f='${Provides}\n' | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$expected_abi"; then
+  elif ! dpkg-query -W -f='${Provides}\n' | tr ',' '\n' | sed 's/^ *//' | grep -xF "$expected_abi" >/dev/null; then
     echo "no package of this system provides '$expected_abi'"
     status=1
   fi
