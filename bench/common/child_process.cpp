@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,13 @@
 extern char** environ;
 
 namespace bench {
+
+namespace {
+
+std::string childPlatform = "xcb";
+std::vector<std::string> asUser;  // the command that runs a child as another user
+
+}  // namespace
 
 void die(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
@@ -41,7 +49,8 @@ ChildProcess startChild(const std::vector<std::string>& args, int closeFd) {
   for (std::string& entry : envStrings)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argStrings = args;
+  std::vector<std::string> argStrings = asUser;
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argStrings)
     argv.push_back(arg.data());
@@ -70,8 +79,28 @@ std::vector<std::string> childEnvironment() {
     if (std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
       env.emplace_back(*entry);
   }
-  env.emplace_back("QT_QPA_PLATFORM=xcb");
+  env.emplace_back("QT_QPA_PLATFORM=" + childPlatform);
   return env;
+}
+
+void setChildPlatform(const std::string& platform) {
+  childPlatform = platform;
+}
+
+void setChildUser(const std::string& user) {
+  asUser.clear();
+  if (user.empty())
+    return;
+  const passwd* entry = getpwnam(user.c_str());
+  if (entry == nullptr)
+    die("no user " + user);
+  // setpriv execs the program in its own process: the child's PID stays the program's.
+  asUser = {"setpriv",
+            "--reuid=" + std::to_string(entry->pw_uid),
+            "--regid=" + std::to_string(entry->pw_gid),
+            "--clear-groups",
+            "--inh-caps=-all",
+            "--"};
 }
 
 std::string describeStatus(int status) {

@@ -26,8 +26,15 @@ ChildProcess startChild(const std::vector<std::string>& args, int closeFd);
 // The whole of a child's log.
 std::string readAll(int fd);
 
-// The children's environment: ours, but always on the X server, whatever QT_QPA_PLATFORM says.
+// The children's environment: ours, but always on the display server the tool measures on
+// (QT_QPA_PLATFORM xcb unless setChildPlatform() names another), whatever QT_QPA_PLATFORM says.
 std::vector<std::string> childEnvironment();
+
+// The toolkit platform the children run on from now on ("xcb", "wayland").
+void setChildPlatform(const std::string& platform);
+// The user the children run as from now on (setpriv, for a tool run as root next to a
+// compositor that runs as another user); empty: the tool's own.
+void setChildUser(const std::string& user);
 
 // What ended a child, as waitpid() told it: "exit code 1", "signal Killed".
 std::string describeStatus(int status);

@@ -335,23 +335,12 @@ using Field = std::function<double(const Round&)>;
 
 void printFigure(const char* name, const char* unit, const Subject& program,
                  const Subject& baseline, const Field& field, double target) {
-  std::vector<double> a, b, paired;
+  std::vector<double> a, b;
   for (size_t i = 0; i < program.rounds.size(); ++i) {
     a.push_back(field(program.rounds[i]));
     b.push_back(field(baseline.rounds[i]));
-    if (b.back() > 0)
-      paired.push_back(a.back() / b.back());
   }
-  std::printf("  %-34s %10.2f %10.2f %-3s", name, median(a), median(b), unit);
-  if (median(b) > 0 && !paired.empty()) {
-    // The rounds ran both programs side by side: the ratio within a round is free of the drift
-    // between rounds that a ratio of the two medians takes in.
-    const double ratio = median(paired);
-    std::printf("  %.2fx [%.2f..%.2f]", ratio, quantile(paired, 0.25), quantile(paired, 0.75));
-    if (target > 0)
-      std::printf("  target <= %.2fx: %s", target, ratio <= target ? "met" : "NOT MET");
-  }
-  std::printf("\n");
+  printPairedFigure(name, unit, a, b, target);
 }
 
 void printReport(const Subject& program, const Subject& baseline, const Options& options) {
