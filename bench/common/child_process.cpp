@@ -87,6 +87,10 @@ void setChildPlatform(const std::string& platform) {
   childPlatform = platform;
 }
 
+const std::vector<std::string>& childUserCommand() {
+  return asUser;
+}
+
 void setChildUser(const std::string& user) {
   asUser.clear();
   if (user.empty())

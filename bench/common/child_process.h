@@ -35,6 +35,9 @@ void setChildPlatform(const std::string& platform);
 // The user the children run as from now on (setpriv, for a tool run as root next to a
 // compositor that runs as another user); empty: the tool's own.
 void setChildUser(const std::string& user);
+// The words that run a command as that user (none for the tool's own), for tools that talk to a
+// child as its user must (callgrind_control finds a process by its user's name).
+const std::vector<std::string>& childUserCommand();
 
 // What ended a child, as waitpid() told it: "exit code 1", "signal Killed".
 std::string describeStatus(int status);
