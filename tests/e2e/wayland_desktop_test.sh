@@ -34,17 +34,12 @@ title_bar() {
   e2e_fail "no title bar known on $WL_COMPOSITOR"
 }
 
-# Whether the compositor raises a window that it activates: sway 1.7 moves the keyboard only.
-raises_activated_windows() {
-  [ "$WL_COMPOSITOR" != sway ]
-}
-
-# Sets RX RY RW RH: the main window on the output, with its title bar. sway says where the content
-# is; on the nested compositors it is what the window changed of the empty desktop, which must be
-# as wide as the window the program made, and as high with the title bar the program draws or
-# higher by the compositor's.
+# Sets RX RY RW RH: the main window on the output, with its title bar. A compositor that tells
+# where windows are (sway) says where the content is; elsewhere it is what the window changed of
+# the empty desktop, which must be the window the program made where the program draws the title
+# bar, or that with the compositor's frame around it.
 main_window_rect() {
-  if [ "$WL_COMPOSITOR" = sway ]; then
+  if wl_offers places; then
     IFS="|" read -r _ _ RX RY RW RH _ <<<"$(wl_wait_window "$TITLE")"
     return 0
   fi
@@ -55,11 +50,12 @@ main_window_rect() {
   box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$WL_DIR/desktop.xwd")"
   read -r RX RY RW RH <<<"$box"
   IFS="x" read -r width height <<<"$(main_window_size)"
-  e2e_expect_eq "the window's width on the output" "$width" "$RW"
   if [ "$TITLE_BAR_BY" = program ]; then
+    e2e_expect_eq "the window's width on the output" "$width" "$RW"
     e2e_expect_eq "the window's height on the output" "$height" "$RH"
-  elif [ "$RH" -le "$height" ]; then
-    e2e_fail "the window on the output ($RW x $RH) has no title bar above its $width x $height"
+  elif [ "$RH" -le "$height" ] || [ "$RW" -lt "$width" ] || [ $((RW - width)) -gt 8 ]; then
+    # The compositor's frame may have thin sides (KWin 6: one pixel).
+    e2e_fail "the window on the output ($RW x $RH) is not its $width x $height in a frame with a title bar"
   fi
 }
 
@@ -103,21 +99,16 @@ wait_picture_but_title_bar_is() {
   e2e_fail "$what: the output differs at $box"
 }
 
-# How often the compositor has given the keyboard to the main window (its surface is the first
-# the program gives a role), from the protocol log.
+# How often the compositor has given the keyboard to the main window.
 keyboard_entries_of_window() {
-  local surface
-  surface="$(grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
-    "$PROGRAM_LOG" | grep -o 'wl_surface@[0-9]*')"
-  [ -n "$surface" ] || e2e_fail "the program made no window surface"
-  grep -c "wl_keyboard@[0-9]*\.enter([0-9]*, $surface," "$PROGRAM_LOG" || true
+  wl_protocol keyboard-entries "$TITLE"
 }
 
 # A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
 # the window when the user clicks the window: the click gives the window the keyboard, the
 # program hands it back to the box at once, and Return answers the box.
 case_box_keeps_the_keys() {
-  wl_start_program WAYLAND_DEBUG=1
+  wl_start_program
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
   main_window_rect
@@ -133,8 +124,9 @@ case_box_keeps_the_keys() {
   wl_wait_window "Error" >/dev/null
   wl_wait_focus "Error"
   local parents
-  parents="$(grep -c 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$PROGRAM_LOG")"
-  [ "$parents" -ge 2 ] || e2e_fail "the file dialog and the box were not given the window as parent"
+  parents="$(wl_protocol parents | sort -u | paste -sd, -)"
+  e2e_expect_eq "the windows given the main window as parent" \
+    "Error|$TITLE,Save file as...|$TITLE" "$parents"
   local before="$WL_DIR/box.picture" entries i
   wl_steady_picture "$before"
 
@@ -142,14 +134,14 @@ case_box_keeps_the_keys() {
   wl_pointer down
   wl_pointer up
   # The compositor gives the clicked window the keyboard (sway, mutter) or keeps it on the box
-  # (KWin); either way it ends on the box.
+  # (KWin, weston); either way it ends on the box.
   for ((i = 0; i < 20; i++)); do
     [ "$(keyboard_entries_of_window)" -gt "$entries" ] && break
     sleep 0.1
   done
   echo "keyboard entries of the window after the click: $(($(keyboard_entries_of_window) - entries))"
   wl_wait_focus "Error"
-  if raises_activated_windows; then
+  if wl_offers activation raise; then
     wl_wait_picture_is "$before" "the box above the window after the click"
   fi
   wl_keys Return
@@ -176,7 +168,7 @@ typed_keys() {
 # key pressed while the completer's list closed went to that list, one path in four lost a
 # letter), and each file is the one named.
 case_names_typed_at_typing_speed() {
-  wl_start_program WAYLAND_DEBUG=1
+  wl_start_program
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
   typed_names_run
@@ -196,9 +188,12 @@ case_maximize_and_restore() {
   )
   local row compositor maximize restore ran=0
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
+  wl_offers maximize || wl_skip "$WL_COMPOSITOR has no maximizing"
   for row in "${rows[@]}"; do
     IFS="|" read -r compositor maximize restore <<<"$row"
     [ "$compositor" = "$WL_COMPOSITOR" ] || continue
+    # The desktop's keys where its shortcuts work.
+    [ "$maximize" = button ] || wl_offers shortcuts || continue
     ran=1
     wl_start_program
     wl_wait_window "$TITLE" >/dev/null
@@ -229,7 +224,7 @@ case_maximize_and_restore() {
     kill -TERM "$PROGRAM_PID"
     e2e_wait_exit
   done
-  [ "$ran" = 1 ] || wl_skip "no way to maximize a window"
+  [ "$ran" = 1 ] || wl_skip "no way to maximize a window known here"
 }
 
 # A drag of the border or a corner, or the desktop's resizing drag, leaves the window at its size
@@ -266,8 +261,8 @@ case_border_drag_keeps_the_size() {
     [ "$y" -lt 0 ] && y=$((RH + y))
     x=$((RX + x))
     y=$((RY + y))
-    local lines
-    lines="$(wc -l <"$PROGRAM_LOG")"
+    local offered
+    offered="$(wl_protocol offered "$TITLE" | wc -l)"
     wl_pointer move "$x" "$y"
     [ -n "$key" ] && xdotool keydown "$key"
     xdotool mousedown "$button"
@@ -277,9 +272,8 @@ case_border_drag_keeps_the_size() {
     xdotool mouseup "$button"
     [ -n "$key" ] && xdotool keyup "$key"
     # The drag reached the compositor, which offered the window other sizes.
-    tail -n "+$lines" "$PROGRAM_LOG" |
-      grep -a -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*' |
-      sed 's/.*(//; s/, /x/' | grep -q -v -x -e "$size" -e 0x0 ||
+    wl_protocol offered "$TITLE" | tail -n "+$((offered + 1))" |
+      grep -q -v -x -e "$size" -e 0x0 ||
       e2e_fail "the drag of the $what offered the window no other size"
     wait_main_window_size "$size" "after a drag of the $what"
     wl_rest_pointer
@@ -304,14 +298,14 @@ scaled() {
 }
 
 # Sets CX CY: the top left of the main window's content on the output picture PICTURE, in the
-# picture's pixels, at the output's scale. sway says where the content lies; on the nested
-# compositors it is the lower part of what the window changed of the empty desktop, below the
+# picture's pixels, at the output's scale. A compositor that tells where windows are (sway) says
+# where the content lies; elsewhere it is the lower part of what the window changed of the empty desktop, below the
 # title bar, within the frame's borders if it has any.
 content_origin() {
   local picture="$1" width height
   width="$(scaled "$CONTENT_WIDTH")"
   height="$(scaled "$CONTENT_HEIGHT")"
-  if [ "$WL_COMPOSITOR" = sway ]; then
+  if wl_offers places; then
     IFS="|" read -r _ _ CX CY _ _ _ <<<"$(wl_wait_window "$TITLE")"
     CX="$(scaled "$CX")"
     CY="$(scaled "$CY")"
@@ -339,8 +333,6 @@ readonly TICKS=25
 # at least half the contrast of the darkest line found (a blended line keeps three quarters of
 # it or more, a dropped one none).
 case_thin_lines_at_a_fractional_scale() {
-  # mutter 43 nested keeps its dummy monitor at scale 1 when asked for 1.5.
-  [ "$WL_COMPOSITOR" = mutter ] && wl_skip "the nested mutter shows no fractional scale"
   wl_start_program
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"

@@ -41,7 +41,7 @@ case_window_and_app_id() {
   e2e_expect_eq "content size" "830x414" "${width}x${height}"
   # Native, not through an X server: the compositor runs without Xwayland.
   grep -q '^xwayland disable' "$WL_DIR/sway.conf" || e2e_fail "the compositor offers Xwayland"
-  _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
+  wl_close_program
   e2e_wait_exit
   e2e_expect_eq "exit code after closing" 0 "$PROGRAM_STATUS"
   expect_quiet "closed"
@@ -60,7 +60,7 @@ case_keyboard_session_saved() {
     "$(sed -n 1p "$PROGRAM_WORK/keys.dat" | tr -d '\r')"
   e2e_expect_eq "band 2 in the saved file" "1.000000000 1.000000000" \
     "$(sed -n 2p "$PROGRAM_WORK/keys.dat" | tr -d '\r')"
-  _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
+  wl_close_program
   e2e_wait_exit
   e2e_expect_eq "exit code" 0 "$PROGRAM_STATUS"
   expect_quiet "keyboard session"
@@ -154,7 +154,7 @@ case_ends_under_load() {
     wl_start_program
     wl_wait_window "$TITLE" 60 >/dev/null
     if [ "$how" = close ]; then
-      _wl_swaymsg -q "[pid=$PROGRAM_PID] kill"
+      wl_close_program
     else
       kill "-$how" "$PROGRAM_PID"
     fi
