@@ -30,7 +30,8 @@ void die(const std::string& message) {
   std::exit(1);
 }
 
-ChildProcess startChild(const std::vector<std::string>& args, int closeFd) {
+ChildProcess startChild(const std::vector<std::string>& args, int closeFd,
+                        const std::vector<std::string>& settings, int outputFd) {
   ChildProcess child;
   std::string logName = "/tmp/" + std::string(program_invocation_short_name) + ".XXXXXX";
   child.logFd = mkostemp(logName.data(), O_CLOEXEC);
@@ -41,10 +42,19 @@ ChildProcess startChild(const std::vector<std::string>& args, int closeFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, child.logFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, outputFd >= 0 ? outputFd : child.logFd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, child.logFd, STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, closeFd);
-  std::vector<std::string> envStrings = childEnvironment();
+  std::vector<std::string> envStrings;
+  for (std::string& entry : childEnvironment()) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const std::string& setting : settings)
+      overridden = overridden || setting.compare(0, name.size(), name) == 0;
+    if (!overridden)
+      envStrings.push_back(std::move(entry));
+  }
+  envStrings.insert(envStrings.end(), settings.begin(), settings.end());
   std::vector<char*> envp;
   for (std::string& entry : envStrings)
     envp.push_back(entry.data());

@@ -19,9 +19,11 @@ struct ChildProcess {
 };
 
 // Starts `args` (the program is looked up in PATH) with no input, its output into a new log and
-// the environment of childEnvironment(), leaving out the descriptor `closeFd` (the tool's X
-// connection). Dies if it cannot be started.
-ChildProcess startChild(const std::vector<std::string>& args, int closeFd);
+// the environment of childEnvironment() with `settings` ("NAME=value") over it, leaving out the
+// descriptor `closeFd` (the tool's X connection). With an `outputFd` its standard output goes
+// there instead of the log. Dies if it cannot be started.
+ChildProcess startChild(const std::vector<std::string>& args, int closeFd,
+                        const std::vector<std::string>& settings = {}, int outputFd = -1);
 
 // The whole of a child's log.
 std::string readAll(int fd);

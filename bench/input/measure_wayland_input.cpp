@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "common/statistics.h"
 #include "common/sway_ipc.h"
 #include "common/wayland_keyboard.h"
+#include "common/wayland_watch_reader.h"
 #include "common/x_measuring.h"
 
 extern char** environ;
@@ -67,7 +69,7 @@ constexpr double kIdleEndMs = 4500;
 constexpr double kQuietMs = 8;
 
 struct Options {
-  std::string program, baseline, pointer;
+  std::string program, baseline, pointer, watch;
   int rounds = 5, keys = 1000, motions = 200, block = 100;
   int outputWidth = 1280, outputHeight = 1024;
   pid_t compositor = 0;
@@ -77,12 +79,13 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: measure_wayland_input --program PATH --baseline PATH --pointer PATH\n"
+    "usage: measure_wayland_input --program PATH --baseline PATH --pointer PATH [--watch PATH]\n"
     "                             [--rounds N] [--keys N] [--motions N] [--block N]\n"
     "                             [--compositor-pid PID] [--user NAME] [--output WIDTH HEIGHT]\n"
     "                             [--instructions] [--timeout SECONDS]\n"
     "Runs on a sway session (scripts/bench-input --wayland sets it up); --pointer names\n"
-    "e2e_wayland_pointer, --user the user the compositor runs as.\n";
+    "e2e_wayland_pointer, --watch wayland-watch (without it no latency and no commits),\n"
+    "--user the user the compositor runs as.\n";
 
 Options parseOptions(int argc, char** argv) {
   constexpr long kMost = 10'000'000;
@@ -97,6 +100,8 @@ Options parseOptions(int argc, char** argv) {
       options.baseline = line.value();
     else if (line.is("--pointer"))
       options.pointer = line.value();
+    else if (line.is("--watch"))
+      options.watch = line.value();
     else if (line.is("--rounds"))
       options.rounds = line.number(1, kMost);
     else if (line.is("--keys"))
@@ -194,6 +199,9 @@ struct Program {
   int logFd = -1;
   int x = 0, y = 0;  // where its window's content is on the output
   CallgrindRun callgrind;
+  // What it was sent and what it committed, where the tool has wayland-watch; sway then knows
+  // the window by the watch's PID.
+  std::unique_ptr<WaylandWatch> watch;
 };
 
 [[noreturn]] void failProgram(Program& program, const std::string& what) {
@@ -201,26 +209,37 @@ struct Program {
   die(what + "\n" + readAll(program.logFd));
 }
 
-// Waits until the program has woken for what it was sent (if `expectWork`) and then sleeps
-// with its CPU time standing still for kQuietMs.
+// Waits until the program has handled what it was sent (if `expectWork`): with the watch,
+// until it has committed its window's surface after the input's event; without, until it has
+// woken. Then until it sleeps with its CPU time standing still, and no surface committed, for
+// kQuietMs.
 void waitQuiet(Program& program, bool expectWork, double timeoutMs = 5000) {
   const double start = nowMs();
   const double cpuAtStart = threadsCpuMs(program.pid);
   double cpu = cpuAtStart, since = start;
   for (;;) {
     usleep(500);
+    if (program.watch)
+      program.watch->read();
     const double now = nowMs(), cpuNow = threadsCpuMs(program.pid);
     if (cpuNow != cpu) {
       cpu = cpuNow;
       since = now;
     }
-    const bool worked = !expectWork || cpu > cpuAtStart;
-    if (worked && now - since >= kQuietMs && mainThreadAsleep(program.pid))
+    double lastActivity = since;
+    bool worked = !expectWork || cpu > cpuAtStart;
+    if (program.watch) {
+      const WaylandWatch::Told& told = program.watch->told();
+      lastActivity = std::max(lastActivity, told.lastCommitMs.value_or(0));
+      worked = !expectWork || told.firstCommitMs.has_value();
+    }
+    if (worked && now - lastActivity >= kQuietMs && mainThreadAsleep(program.pid))
       return;
     if (now - start > timeoutMs) {
       if (!worked)
         failProgram(program, "the program did not wake within " +
-                                 std::to_string(static_cast<int>(timeoutMs)) + " ms of an input");
+                                 std::to_string(static_cast<int>(timeoutMs)) + " ms of an input" +
+                                 (program.watch ? " (no commit of its window)" : ""));
       return;
     }
     if (waitpid(program.pid, nullptr, WNOHANG) == program.pid)
@@ -233,17 +252,36 @@ void settle(Program& program, double ms) {
   waitQuiet(program, false);
 }
 
+// Sends an input and waits until it has been handled; returns what the watch told meanwhile.
+WaylandWatch::Told sendAndWait(Program& program, const std::function<void()>& send) {
+  if (program.watch)
+    program.watch->take();
+  send();
+  waitQuiet(program, true);
+  return program.watch ? program.watch->take() : WaylandWatch::Told{};
+}
+
 std::string criteria(const Program& program) {
-  return "[pid=" + std::to_string(program.pid) + "] ";
+  const pid_t windowPid = program.watch ? program.watch->pid() : program.pid;
+  return "[pid=" + std::to_string(windowPid) + "] ";
 }
 
 // Starts a program and waits until sway has its window, put at `y`, and it has settled.
 Program launch(Session& session, const std::string& path, int y) {
+  static int serial = 0;
   Program program;
+  std::vector<std::string> settings;
+  if (!session.options.watch.empty()) {
+    program.watch = std::make_unique<WaylandWatch>(
+        session.options.watch,
+        "bench-watch-" + std::to_string(getpid()) + "-" + std::to_string(++serial),
+        session.ipc.fd());
+    settings.push_back(program.watch->displaySetting());
+  }
   const ChildProcess child =
       startChild(session.options.instructions ? callgrindCommand(path, program.callgrind)
                                               : std::vector<std::string>{path},
-                 session.ipc.fd());
+                 session.ipc.fd(), settings);
   program.pid = child.pid;
   program.logFd = child.logFd;
   program.x = kWindowX;
@@ -267,6 +305,7 @@ void end(Program& program) {
   stopChild(program.pid, 5000);
   close(program.logFd);
   removeCallgrindFiles(program.callgrind);
+  program.watch.reset();
 }
 
 void moveTo(Session& session, const Program& program, int x, int y) {
@@ -281,11 +320,16 @@ void click(Session& session, Program& program, int x, int y) {
 }
 
 struct Phase {
+  double latencyMs = 0;  // median, from the input's event to the next commit of the window
   double cpuUs = 0, compositorUs = 0, instructions = 0;
+  // Per input: the events the program was sent (1 where none is lost), the commits of its
+  // window and of other surfaces.
+  double events = 0, windowCommits = 0, otherCommits = 0;
 };
 
 struct Tally {
-  long inputs = 0;
+  long inputs = 0, events = 0, windowCommits = 0, otherCommits = 0;
+  std::vector<double> latencies;
   double cpuMs = 0, compositorMs = 0, instructions = 0;
 
   Phase result() const {
@@ -293,9 +337,14 @@ struct Tally {
     if (inputs == 0)
       return phase;
     const double count = static_cast<double>(inputs);
+    if (!latencies.empty())
+      phase.latencyMs = median(latencies);
     phase.cpuUs = cpuMs * 1e3 / count;
     phase.compositorUs = compositorMs * 1e3 / count;
     phase.instructions = instructions / count;
+    phase.events = static_cast<double>(events) / count;
+    phase.windowCommits = static_cast<double>(windowCommits) / count;
+    phase.otherCommits = static_cast<double>(otherCommits) / count;
     return phase;
   }
 };
@@ -308,8 +357,12 @@ void measureInputs(Session& session, Program& program, int first, int count,
   const double cpuBefore = threadsCpuMs(program.pid);
   const double compositorBefore = compositor != 0 ? threadsCpuMs(compositor) : 0;
   for (int i = first; i < first + count; ++i) {
-    send(i);
-    waitQuiet(program, true);
+    const WaylandWatch::Told told = sendAndWait(program, [&] { send(i); });
+    if (told.firstInputMs && told.firstCommitMs)
+      tally.latencies.push_back(*told.firstCommitMs - *told.firstInputMs);
+    tally.events += told.inputs;
+    tally.windowCommits += told.windowCommits;
+    tally.otherCommits += told.otherCommits;
   }
   tally.inputs += count;
   tally.cpuMs += threadsCpuMs(program.pid) - cpuBefore;
@@ -408,14 +461,16 @@ std::array<Round, 2> measureRound(Session& session) {
   for (Program* child : pair) {
     focusSlider(session, *child);
     for (int i = 0; i < 10; ++i) {
-      session.keyboard.tap(i % 2 == 0 ? WaylandKeyboard::kUp : WaylandKeyboard::kDown);
-      waitQuiet(*child, true);
+      sendAndWait(*child, [&] {
+        session.keyboard.tap(i % 2 == 0 ? WaylandKeyboard::kUp : WaylandKeyboard::kDown);
+      });
     }
     moveTo(session, *child, kSliderX, kThumbY);
     session.pointer.button(true);
     for (int i = 0; i < 10; ++i) {
-      moveTo(session, *child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
-      waitQuiet(*child, true);
+      sendAndWait(*child, [&] {
+        moveTo(session, *child, kSliderX, kThumbY - (i % 2 == 0 ? kDragReach : 0));
+      });
     }
     session.pointer.button(false);
     settle(*child, kHideMs);
@@ -460,6 +515,12 @@ void printReport(const std::vector<Round>& program, const std::vector<Round>& ba
     bool instructions;
   };
   const std::vector<Row> rows = {
+      {"key latency, lock off", "ms", [](const Round& r) { return r.keysUnlocked.latencyMs; },
+       false},
+      {"key latency, lock on", "ms", [](const Round& r) { return r.keysLocked.latencyMs; }, false},
+      {"drag latency, lock off", "ms", [](const Round& r) { return r.dragUnlocked.latencyMs; },
+       false},
+      {"drag latency, lock on", "ms", [](const Round& r) { return r.dragLocked.latencyMs; }, false},
       {"CPU per key, lock off", "us", [](const Round& r) { return r.keysUnlocked.cpuUs; }, false},
       {"CPU per key, lock on", "us", [](const Round& r) { return r.keysLocked.cpuUs; }, false},
       {"CPU per drag motion, lock off", "us", [](const Round& r) { return r.dragUnlocked.cpuUs; },
@@ -472,6 +533,15 @@ void printReport(const std::vector<Round>& program, const std::vector<Round>& ba
        [](const Round& r) { return r.keysLocked.compositorUs; }, false},
       {"compositor CPU per drag, lock off", "us",
        [](const Round& r) { return r.dragUnlocked.compositorUs; }, false},
+      {"key events per key sent, lock off", "",
+       [](const Round& r) { return r.keysUnlocked.events; }, false},
+      {"window commits per key, lock off", "",
+       [](const Round& r) { return r.keysUnlocked.windowCommits; }, false},
+      {"other surfaces' commits per key", "",
+       [](const Round& r) { return r.keysUnlocked.otherCommits + r.keysLocked.otherCommits; },
+       false},
+      {"window commits per drag motion", "",
+       [](const Round& r) { return r.dragUnlocked.windowCommits; }, false},
       {"wake-ups after a drag, value shown", "",
        [](const Round& r) { return static_cast<double>(r.wakeUpsShown); }, false},
       {"wake-ups after a drag, then idle", "",
@@ -489,6 +559,11 @@ void printReport(const std::vector<Round>& program, const std::vector<Round>& ba
     if (row.instructions != options.instructions)
       continue;
     if (options.compositor == 0 && std::strncmp(row.name, "compositor", 10) == 0)
+      continue;
+    const bool fromWatch = std::strstr(row.name, "latency") != nullptr ||
+                           std::strstr(row.name, "commits") != nullptr ||
+                           std::strstr(row.name, "events") != nullptr;
+    if (options.watch.empty() && fromWatch)
       continue;
     std::vector<double> a, b;
     for (size_t i = 0; i < program.size(); ++i) {
