@@ -70,6 +70,7 @@ constexpr double kQuietMs = 8;
 
 struct Options {
   std::string program, baseline, pointer, watch;
+  std::string profiles;  // with --instructions: where the phases' callgrind files are kept
   int rounds = 5, keys = 1000, motions = 200, block = 100;
   int outputWidth = 1280, outputHeight = 1024;
   pid_t compositor = 0;
@@ -82,10 +83,12 @@ constexpr const char* kUsage =
     "usage: measure_wayland_input --program PATH --baseline PATH --pointer PATH [--watch PATH]\n"
     "                             [--rounds N] [--keys N] [--motions N] [--block N]\n"
     "                             [--compositor-pid PID] [--user NAME] [--output WIDTH HEIGHT]\n"
-    "                             [--instructions] [--timeout SECONDS]\n"
+    "                             [--instructions [--profiles DIR]] [--timeout SECONDS]\n"
     "Runs on a sway session (scripts/bench-input --wayland sets it up); --pointer names\n"
     "e2e_wayland_pointer, --watch wayland-watch (without it no latency and no commits),\n"
-    "--user the user the compositor runs as.\n";
+    "--user the user the compositor runs as; --profiles keeps each phase's callgrind file\n"
+    "in DIR as ROUND-PROGRAM-PHASE.callgrind (PHASE 1.. in the order: keys with the lock on,\n"
+    "drag motions, keys with the lock off, drag motions, a file a block) for callgrind_annotate.\n";
 
 Options parseOptions(int argc, char** argv) {
   constexpr long kMost = 10'000'000;
@@ -102,6 +105,8 @@ Options parseOptions(int argc, char** argv) {
       options.pointer = line.value();
     else if (line.is("--watch"))
       options.watch = line.value();
+    else if (line.is("--profiles"))
+      options.profiles = line.value();
     else if (line.is("--rounds"))
       options.rounds = line.number(1, kMost);
     else if (line.is("--keys"))
@@ -301,9 +306,19 @@ Program launch(Session& session, const std::string& path, int y) {
   return program;
 }
 
-void end(Program& program) {
+// Ends the program; with `keepAs`, its phases' callgrind files are moved to names of their own
+// that begin so, the rest removed.
+void end(Program& program, const std::string& keepAs = {}) {
   stopChild(program.pid, 5000);
   close(program.logFd);
+  if (!keepAs.empty()) {
+    for (int dump = 1; dump <= program.callgrind.dumps; ++dump) {
+      const std::string from = program.callgrind.out + "." + std::to_string(dump);
+      const std::string to = keepAs + "-" + std::to_string(dump) + ".callgrind";
+      if (std::rename(from.c_str(), to.c_str()) != 0)
+        die("cannot keep " + from + " as " + to);
+    }
+  }
   removeCallgrindFiles(program.callgrind);
   program.watch.reset();
 }
@@ -451,7 +466,7 @@ struct Round {
   long wakeUpsShown = 0, wakeUpsIdle = 0;
 };
 
-std::array<Round, 2> measureRound(Session& session) {
+std::array<Round, 2> measureRound(Session& session, int number) {
   const Options& options = session.options;
   Program program = launch(session, options.program, kTopY);
   Program baseline = launch(session, options.baseline, kBottomY);
@@ -491,8 +506,10 @@ std::array<Round, 2> measureRound(Session& session) {
     round.wakeUpsShown = std::max(locked.wakeUpsShown[which], unlocked.wakeUpsShown[which]);
     round.wakeUpsIdle = std::max(locked.wakeUpsIdle[which], unlocked.wakeUpsIdle[which]);
   }
-  end(program);
-  end(baseline);
+  const bool keep = options.instructions && !options.profiles.empty();
+  const std::string prefix = options.profiles + "/" + std::to_string(number) + "-";
+  end(program, keep ? prefix + "larkspur-eq" : "");
+  end(baseline, keep ? prefix + "plain-widgets" : "");
   return rounds;
 }
 
@@ -591,13 +608,13 @@ int main(int argc, char** argv) {
   // would otherwise be charged to whichever program ran first.
   if (!options.instructions) {
     session.options.keys = session.options.motions = session.options.block = 20;
-    measureRound(session);
+    measureRound(session, 0);
     session.options = options;
   }
   std::vector<Round> program, baseline;
   for (int round = 0; round < options.rounds; ++round) {
     std::fprintf(stderr, "round %d/%d\n", round + 1, options.rounds);
-    const std::array<Round, 2> measured = measureRound(session);
+    const std::array<Round, 2> measured = measureRound(session, round + 1);
     program.push_back(measured[0]);
     baseline.push_back(measured[1]);
   }
