@@ -8,14 +8,19 @@
 // to block. In each round, first with the lock box ticked, then unticked:
 //   - keys: Up and Down in turn on the first left slider, from a virtual keyboard of the tool's
 //     own, each sent once the previous one has been drawn and the program has gone quiet; the
-//     CPU of all the program's threads and of the compositor over all the keys, divided by their
-//     number;
+//     latency from the key's event (wl_keyboard.key, pressed) to the next commit of the window's
+//     surface, both as they pass the program's wayland-watch; the CPU of all the program's
+//     threads and of the compositor over all the keys, divided by their number; the key events
+//     and the commits per key;
 //   - drag motions: the thumb of the same slider held and moved up and back by a virtual pointer
-//     (e2e_wayland_pointer), each motion sent once the previous one has been drawn;
+//     (e2e_wayland_pointer), each motion sent once the previous one has been drawn; latency from
+//     the motion's event (wl_pointer.motion) and CPU as for the keys;
 //   - after the last drag is let go: the program's wake-ups while the value beside the thumb is
 //     still up and after it has gone.
-// A program counts as having drawn an input once it has woken for it and then sleeps with its
-// CPU time standing still for a few milliseconds. Wayland has no exposes to measure: the
+// An input has been drawn once the window's surface has been committed after its event; then
+// the program counts as quiet once it sleeps, its CPU time standing still and no surface
+// committed, for a few milliseconds. (Without --watch the tool counts an input as drawn once the
+// program has woken for it, and reports no latency.) Wayland has no exposes to measure: the
 // compositor keeps the window's last buffer and never asks a client to draw it again.
 // With --instructions the programs run under callgrind and each phase is counted in
 // instructions.
