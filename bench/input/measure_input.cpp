@@ -38,6 +38,7 @@
 #include "common/child_process.h"
 #include "common/process_sampling.h"
 #include "common/statistics.h"
+#include "common/turns.h"
 #include "common/x_input.h"
 #include "common/x_measuring.h"
 #include "input/input_options.h"
@@ -115,19 +116,9 @@ using Tallies = std::array<Tally, 2>;
 // A block of a phase on one program: its inputs first..first+count-1.
 using Block = std::function<void(WatchedProgram& child, int first, int count, Tally& tally)>;
 
-// Runs a phase on both programs in blocks of inputs, in turns, the one to start changing from
-// block to block: a change in the machine's load (this is a shared machine) then falls on both
-// programs alike, where whole rounds of one program after the other took it up in one of them.
+// Runs a phase on both programs in blocks of inputs, in turns (inTurns).
 Tallies alternate(const Pair& pair, const Options& options, int count, const Block& block) {
-  Tallies tallies;
-  for (int first = 0, turn = 0; first < count; first += options.block, ++turn) {
-    const int size = std::min(options.block, count - first);
-    for (int k = 0; k < 2; ++k) {
-      const int which = (turn + k) % 2;
-      block(*pair[which], first, size, tallies[which]);
-    }
-  }
-  return tallies;
+  return inTurns(pair, options.block, count, block);
 }
 
 // Gives the keyboard to the first left slider, without moving its thumb.

@@ -46,6 +46,7 @@
 #include "common/process_sampling.h"
 #include "common/statistics.h"
 #include "common/sway_ipc.h"
+#include "common/turns.h"
 #include "common/wayland_keyboard.h"
 #include "common/wayland_watch_reader.h"
 #include "common/x_measuring.h"
@@ -395,18 +396,9 @@ using Pair = std::array<Program*, 2>;
 using Tallies = std::array<Tally, 2>;
 using Block = std::function<void(Program& program, int first, int count, Tally& tally)>;
 
-// The programs take turns in blocks, the one to start changing from block to block, so that a
-// change in the machine's load falls on both alike.
+// Runs a phase on both programs in blocks of inputs, in turns (inTurns).
 Tallies alternate(const Pair& pair, const Options& options, int count, const Block& block) {
-  Tallies tallies;
-  for (int first = 0, turn = 0; first < count; first += options.block, ++turn) {
-    const int size = std::min(options.block, count - first);
-    for (int k = 0; k < 2; ++k) {
-      const int which = (turn + k) % 2;
-      block(*pair[which], first, size, tallies[which]);
-    }
-  }
-  return tallies;
+  return inTurns(pair, options.block, count, block);
 }
 
 void focusSlider(Session& session, Program& program) {
