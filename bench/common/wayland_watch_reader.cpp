@@ -79,20 +79,23 @@ void WaylandWatch::read() {
   }
   size_t end = 0;
   while ((end = partial_.find('\n')) != std::string::npos) {
-    handle(partial_.substr(0, end));
+    tally_.handle(partial_.substr(0, end));
     partial_.erase(0, end + 1);
   }
 }
 
 WaylandWatch::Told WaylandWatch::take() {
   read();
+  return tally_.take();
+}
+
+WatchTally::Told WatchTally::take() {
   Told taken = told_;
   told_ = {};
   return taken;
 }
 
-// TIME CONNECTION DIRECTION INTERFACE#ID MESSAGE ARGUMENT...
-void WaylandWatch::handle(const std::string& line) {
+void WatchTally::handle(const std::string& line) {
   const std::vector<std::string> f = fields(line);
   if (f.size() < 5)
     return;  // a connection's start or end
