@@ -3,7 +3,8 @@
 // connects it opens a connection to the compositor and passes everything on unchanged, bytes and
 // file descriptors alike, in both directions. On the way it decodes the messages of the
 // interfaces it knows (the core protocol, xdg-shell, xdg-activation, xdg-decoration, fractional
-// scale, compiled from the protocols' XML files by wayland-scanner) and writes one line for each:
+// scale, viewporter, compiled from the protocols' XML files by wayland-scanner) and writes one line
+// for each:
 //
 //   TIME CONNECTION DIRECTION INTERFACE#ID MESSAGE ARGUMENT...
 //
@@ -67,6 +68,7 @@ extern const wl_interface xdg_wm_base_interface;
 extern const wl_interface xdg_activation_v1_interface;
 extern const wl_interface zxdg_decoration_manager_v1_interface;
 extern const wl_interface wp_fractional_scale_manager_v1_interface;
+extern const wl_interface wp_viewporter_interface;
 }
 
 namespace {
@@ -84,6 +86,7 @@ const wl_interface* const kGlobals[] = {
     &xdg_activation_v1_interface,
     &zxdg_decoration_manager_v1_interface,
     &wp_fractional_scale_manager_v1_interface,
+    &wp_viewporter_interface,
 };
 
 const wl_interface* GlobalNamed(std::string_view name) {

@@ -106,7 +106,9 @@ keyboard_entries_of_window() {
 
 # A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
 # the window when the user clicks the window: the click gives the window the keyboard, the
-# program hands it back to the box at once, and Return answers the box.
+# program hands it back to the box at once, and Return answers the box. Each compositor runs at
+# its defaults: sway's ("focus_on_window_activation urgent") only marks an activated window, so
+# there the keys reach the box only by the program's own doing.
 case_box_keeps_the_keys() {
   wl_start_program
   wl_wait_window "$TITLE" >/dev/null

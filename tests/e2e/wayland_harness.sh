@@ -19,9 +19,9 @@
 # and every process a case starts is stopped by PID when it ends, pass or fail. A script may name
 #   WL_CASE_SCALES[case]=SCALE      the output's scale a case needs (1 otherwise); a desktop that
 #                                   cannot show it skips the case
-#   WL_CASE_SETTINGS[case]=LINES    settings in the desktop's own words (sway: lines of its
-#                                   configuration) that a case needs beyond the defaults; say why
-#                                   beside it
+#   WL_CASE_SETTINGS[case.desktop]=LINES  settings in the desktop's own words (sway: lines of
+#                                   its configuration, weston: of weston.ini) that a case needs
+#                                   beyond the desktop's defaults; say why beside it
 #
 # A desktop that refuses to run as root (sway) runs, when the tests run as root, with the input
 # tools and the program as the unprivileged user "nobody" (setpriv), with a runtime folder, a HOME
@@ -326,15 +326,17 @@ _wl_start_mutter() {
   _wl_takes_no_settings
   local help
   help="$(mutter --help 2>&1)" || true
+  # Whether this mutter offers option $1.
+  _wl_mutter_offers() { grep -q -E -e "^[[:space:]]+$1([[:space:]=]|\$)" <<<"$help"; }
   local no_x11=()
-  grep -q -- '--no-x11' <<<"$help" && no_x11=(--no-x11)
-  if grep -q -- '--nested' <<<"$help"; then
+  _wl_mutter_offers --no-x11 && no_x11=(--no-x11)
+  if _wl_mutter_offers --nested; then
     _wl_nested_x_server
     _wl_run_compositor GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$WL_SIZE" \
       MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE" -- \
       mutter --nested --wayland "${no_x11[@]}" --wayland-display=wayland-e2e
     _wl_nested_window "mutter"
-  elif grep -q -- '--headless' <<<"$help" && grep -q -- '--virtual-monitor' <<<"$help"; then
+  elif _wl_mutter_offers --headless && _wl_mutter_offers --virtual-monitor; then
     _e2e_start_session_bus
     WL_NESTED_SETTINGS=(HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime"
       XDG_CONFIG_HOME="$WL_DIR/home/.config" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
@@ -753,8 +755,9 @@ wl_main() {
   if declare -p WL_CASE_SCALES >/dev/null 2>&1 && [ -n "${WL_CASE_SCALES[$2]:-}" ]; then
     WL_SCALE="${WL_CASE_SCALES[$2]}"
   fi
-  if declare -p WL_CASE_SETTINGS >/dev/null 2>&1 && [ -n "${WL_CASE_SETTINGS[$2]:-}" ]; then
-    WL_SETTINGS="${WL_CASE_SETTINGS[$2]}"
+  if declare -p WL_CASE_SETTINGS >/dev/null 2>&1 &&
+    [ -n "${WL_CASE_SETTINGS[$2.$WL_COMPOSITOR]:-}" ]; then
+    WL_SETTINGS="${WL_CASE_SETTINGS[$2.$WL_COMPOSITOR]}"
   fi
   _e2e_case="$2"
   wl_offers scale "$WL_SCALE" || wl_skip "$WL_COMPOSITOR shows no output at scale $WL_SCALE"
