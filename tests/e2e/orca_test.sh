@@ -164,7 +164,7 @@ case_tab_in_the_name_field() {
   xdotool type --window "$dialog" --delay 100 e
   orca_mark
   e2e_keys "$dialog" Tab
-  orca_wait_say "DAT combo box."
+  orca_wait_say_start "DAT $(orca_role COMBO_BOX)"
   e2e_keys "$dialog" Return
   e2e_wait_no_window "Save file as..."
   e2e_wait_file "$PROGRAM_WORK/e"
