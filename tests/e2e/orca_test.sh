@@ -8,6 +8,9 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
+# The toolkit tells the accessibility bus of every key and waits for an answer, which a busy
+# screen reader may not give in time; the key then goes on as usual.
+E2E_TOOLKIT_EXPECTED=("^QSpiApplication::(keyEventError|notifyKeyboardListenerCallback)")
 # shellcheck source=SCRIPTDIR/orca.sh
 source "$(dirname "$0")/orca.sh"
 

@@ -192,9 +192,11 @@ _wl_client_env() {
     "${WL_CLIENT_SETTINGS[@]}"
 }
 
+# A folder of the session's user, who owns it (a runtime folder of another owner makes the
+# toolkit warn).
 _wl_user_dir() {
   mkdir -p "$1"
-  [ "$(id -u)" = 0 ] && chown nobody:nogroup "$1"
+  [ ${#WL_AS_USER[@]} -gt 0 ] && chown nobody:nogroup "$1"
   chmod 700 "$1"
 }
 
