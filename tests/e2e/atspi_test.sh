@@ -11,7 +11,8 @@ source "$(dirname "$0")/harness.sh"
 E2E_TOOLKIT_EXPECTED=("^QSpiApplication::(keyEventError|notifyKeyboardListenerCallback)")
 
 readonly TITLE="larkspur equalizer"
-readonly CLIENT="$(dirname "$0")/atspi_client.py"
+CLIENT="$(dirname "$0")/atspi_client.py"
+readonly CLIENT
 readonly NEUTRAL="1.000000000 1.000000000"
 
 # Debian's python3, which has pyatspi, whatever python3 comes first on PATH.

@@ -9,6 +9,7 @@ source "$(dirname "$0")/wayland_harness.sh"
 # shellcheck source=SCRIPTDIR/typed_names.sh
 source "$(dirname "$0")/typed_names.sh"
 
+# shellcheck disable=SC2034 # read by tests/e2e/CMakeLists.txt, which makes a test of each case on each
 readonly WL_DESKTOPS="sway mutter kwin weston gnome-shell"
 
 readonly TITLE="larkspur equalizer"

@@ -395,7 +395,8 @@ _wl_start_kwin() {
   _wl_takes_no_settings
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
   _wl_nested_x_server
-  mkdir -m 755 -p "$WL_DIR/bin"
+  mkdir -p "$WL_DIR/bin"
+  chmod 755 "$WL_DIR/bin"
   cp /usr/bin/kwin_wayland "$WL_DIR/bin/kwin_wayland" || e2e_fail "could not copy kwin_wayland"
   # The window is WL_SIZE in the X server's pixels; at a scale the output has fewer of its own.
   _wl_run_compositor -- "$WL_DIR/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e \
@@ -692,6 +693,7 @@ _wl_wayland_type() {
 
 # Whether the X pointer is at X,Y of the nested compositor's window.
 _wl_nested_pointer_at() {
+  # shellcheck disable=SC2034 # xdotool sets WINDOW and SCREEN too
   local X Y WINDOW SCREEN left top
   eval "$(xdotool getmouselocation --shell)"
   left="$(xwininfo -id "$WL_NESTED_WINDOW" | awk '/Absolute upper-left X/ { print $NF }')"

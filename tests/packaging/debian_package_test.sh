@@ -9,6 +9,7 @@ private_modules=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=SCRIPTDIR/package_lib.sh
 source "$(dirname "$0")/package_lib.sh"
 build_package "$build_dir" "$work/out"
 
