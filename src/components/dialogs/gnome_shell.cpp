@@ -1,6 +1,5 @@
 #include "components/dialogs/gnome_shell.h"
 
-#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
 #include <QEvent>
@@ -14,7 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/dialogs/wayland_versions.h"
+#include "components/dialogs/wayland_seat.h"
 #include "gtk-shell-client-protocol.h"
 
 namespace {
@@ -27,18 +26,14 @@ constexpr std::uint32_t kLeftButton = 0x110;
 // them is the button's, not the title bar's.
 constexpr int kTitleBarButtons = 3 * 18 + 2 * 5 + 8 + 5;
 
-// The program's side of gtk_shell1, on the toolkit's connection and queue, as the activation's
-// (wayland_activation.cpp): the answers come in the toolkit's event handling, in the main thread.
-// The pointer, for the title bar's presses alone, is one of a seat of its own: the toolkit binds
-// its seat at whatever version it knows, and a pointer of that seat would bring events (a
-// wheel's relative direction, from version 9) that the pointer's listener has no entry for.
-struct TGtkShell {
+// The program's side of gtk_shell1, on the toolkit's connection and queue (wayland_seat.h),
+// and what the program's seat tells of the pointer, for the title bars' presses.
+struct TGtkShell final : TSeatWatcher {
   wl_display* display = nullptr;
-  wl_seat* seat = nullptr;
   gtk_shell1* shell = nullptr;
   std::uint32_t version = 0;
   bool dialogProtocol = false;  // the compositor offers xdg_wm_dialog_v1
-  wl_pointer* pointer = nullptr;
+  bool watching = false;
   // Where the pointer is, on which surface, in its coordinates.
   wl_surface* pointed = nullptr;
   double x = 0;
@@ -50,6 +45,22 @@ struct TGtkShell {
   double pressX = 0;
   double pressY = 0;
   std::uint32_t pressTime = 0;
+
+  void PointerEntered(wl_surface* surface, double atX, double atY) override {
+    pointed = surface;
+    x = atX;
+    y = atY;
+  }
+  void PointerLeft(wl_surface* surface) override {
+    if (pointed == surface)
+      pointed = nullptr;
+  }
+  void PointerMoved(double atX, double atY) override {
+    x = atX;
+    y = atY;
+  }
+  void ButtonChanged(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+                     bool down) override;
 };
 
 TGtkShell* Shell();
@@ -99,7 +110,7 @@ class TGnomeSurface : public QObject {
     if (shell == nullptr || gtk_ == nullptr ||
         shell->version < GTK_SURFACE1_TITLEBAR_GESTURE_SINCE_VERSION)
       return;
-    gtk_surface1_titlebar_gesture(gtk_, serial, shell->seat, GTK_SURFACE1_GESTURE_DOUBLE_CLICK);
+    gtk_surface1_titlebar_gesture(gtk_, serial, ProgramSeat(), GTK_SURFACE1_GESTURE_DOUBLE_CLICK);
     wl_display_flush(shell->display);
   }
 
@@ -117,11 +128,9 @@ class TGnomeSurface : public QObject {
 
   void Update() {
     TGtkShell* shell = Shell();
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (shell == nullptr || native == nullptr)
+    if (shell == nullptr)
       return;
-    auto* surface = static_cast<wl_surface*>(
-        native->nativeResourceForWindow(QByteArrayLiteral("surface"), &window_));
+    wl_surface* surface = SurfaceOf(window_);
     if (surface == nullptr || surface == surface_)
       return;
     Release();
@@ -161,106 +170,36 @@ const gtk_surface1_listener TGnomeSurface::kListener = {SurfaceConfigured, Edges
 void CapabilitiesAnnounced(void*, gtk_shell1*, std::uint32_t) {}
 const gtk_shell1_listener kShellListener = {CapabilitiesAnnounced};
 
-void PointerEntered(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x,
-                    wl_fixed_t y) {
-  auto* state = static_cast<TGtkShell*>(data);
-  state->pointed = surface;
-  state->x = wl_fixed_to_double(x);
-  state->y = wl_fixed_to_double(y);
-}
-
-void PointerLeft(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
-  auto* state = static_cast<TGtkShell*>(data);
-  if (state->pointed == surface)
-    state->pointed = nullptr;
-}
-
-void PointerMoved(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-  auto* state = static_cast<TGtkShell*>(data);
-  state->x = wl_fixed_to_double(x);
-  state->y = wl_fixed_to_double(y);
-}
-
 // A second press of the left button on the same title bar, soon after the first and near it,
 // as the toolkit counts a double-click, is handed to the compositor with its serial. It is
 // asked at once, within the event that tells of the press: the toolkit's title bar starts a
 // move of the window with the same press when it handles it.
-void ButtonChanged(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time,
-                   std::uint32_t button, std::uint32_t buttonState) {
-  auto* state = static_cast<TGtkShell*>(data);
-  if (buttonState != WL_POINTER_BUTTON_STATE_PRESSED)
+void TGtkShell::ButtonChanged(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+                              bool down) {
+  if (!down)
     return;
-  TGnomeSurface* target = TGnomeSurface::OfSurface(state->pointed);
+  TGnomeSurface* target = TGnomeSurface::OfSurface(pointed);
   if (button != kLeftButton || target == nullptr || !target->titleBar ||
-      !target->InTitleBar(state->x, state->y)) {
-    state->pressed = nullptr;
+      !target->InTitleBar(x, y)) {
+    pressed = nullptr;
     return;
   }
   const QStyleHints* hints = QGuiApplication::styleHints();
   const double distance = hints->mouseDoubleClickDistance();
   const bool second =
-      state->pressed == state->pointed &&
-      time - state->pressTime <= static_cast<std::uint32_t>(hints->mouseDoubleClickInterval()) &&
-      std::abs(state->x - state->pressX) <= distance &&
-      std::abs(state->y - state->pressY) <= distance;
+      pressed == pointed &&
+      time - pressTime <= static_cast<std::uint32_t>(hints->mouseDoubleClickInterval()) &&
+      std::abs(x - pressX) <= distance && std::abs(y - pressY) <= distance;
   if (second) {
-    state->pressed = nullptr;
+    pressed = nullptr;
     target->TitleBarGesture(serial);
     return;
   }
-  state->pressed = state->pointed;
-  state->pressX = state->x;
-  state->pressY = state->y;
-  state->pressTime = time;
+  pressed = pointed;
+  pressX = x;
+  pressY = y;
+  pressTime = time;
 }
-
-void AxisMoved(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
-void FrameEnded(void*, wl_pointer*) {}
-void AxisSource(void*, wl_pointer*, std::uint32_t) {}
-void AxisStopped(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
-void AxisDiscrete(void*, wl_pointer*, std::uint32_t, int32_t) {}
-void AxisValue120(void*, wl_pointer*, std::uint32_t, int32_t) {}
-
-wl_pointer_listener MakePointerListener() {
-  wl_pointer_listener listener{};
-  listener.enter = PointerEntered;
-  listener.leave = PointerLeft;
-  listener.motion = PointerMoved;
-  listener.button = ButtonChanged;
-  listener.axis = AxisMoved;
-  listener.frame = FrameEnded;
-  listener.axis_source = AxisSource;
-  listener.axis_stop = AxisStopped;
-  listener.axis_discrete = AxisDiscrete;
-  listener.axis_value120 = AxisValue120;
-  return listener;
-}
-
-const wl_pointer_listener kPointerListener = MakePointerListener();
-
-void GlobalAnnounced(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                     std::uint32_t version) {
-  auto* state = static_cast<TGtkShell*>(data);
-  const std::string_view announced(interface);
-  if (state->shell == nullptr && announced == gtk_shell1_interface.name) {
-    state->version = std::min<std::uint32_t>(version, gtk_shell1_interface.version);
-    state->shell = static_cast<gtk_shell1*>(
-        wl_registry_bind(registry, name, &gtk_shell1_interface, state->version));
-  } else if (state->seat == nullptr && announced == wl_seat_interface.name) {
-    // The seat sends only its capabilities and name, which are not listened to; its pointer
-    // sends the events of the seat's version.
-    const std::uint32_t handled =
-        std::min(version, VersionHandled(wl_pointer_interface, kPointerListener));
-    state->seat =
-        static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, handled));
-  } else if (announced == "xdg_wm_dialog_v1") {
-    state->dialogProtocol = true;
-  }
-}
-
-void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-
-const wl_registry_listener kRegistryListener = {GlobalAnnounced, GlobalRemoved};
 
 // The process's one, made at the first use on Wayland; null where the compositor offers no
 // gtk_shell1 (not GNOME), and then not asked again.
@@ -269,38 +208,27 @@ TGtkShell* Shell() {
   static TGtkShell* state = nullptr;
   if (tried)
     return state;
-  if (QGuiApplication::platformName() != QLatin1String("wayland"))
-    return nullptr;
-  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (native == nullptr)
-    return nullptr;
-  tried = true;
-  auto* display = static_cast<wl_display*>(
-      native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+  wl_display* display = ToolkitDisplay();
   if (display == nullptr)
     return nullptr;
+  tried = true;
   auto* found = new TGtkShell{};
   found->display = display;
-  // The globals are read on a queue of this function's own, so that the wait handles none of
-  // the toolkit's events; the shell then joins the toolkit's queue.
-  wl_event_queue* queue = wl_display_create_queue(display);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  wl_registry* registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  wl_registry_add_listener(registry, &kRegistryListener, found);
-  wl_display_roundtrip_queue(display, queue);
-  wl_registry_destroy(registry);
-  if (found->shell != nullptr) {
-    gtk_shell1_add_listener(found->shell, &kShellListener, nullptr);
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(found->shell), nullptr);
-  }
-  if (found->seat != nullptr)
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(found->seat), nullptr);
-  wl_event_queue_destroy(queue);
+  BindGlobals(*display,
+              [found](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                      std::uint32_t version) -> wl_proxy* {
+                if (found->shell == nullptr && interface == gtk_shell1_interface.name) {
+                  found->version = std::min<std::uint32_t>(version, gtk_shell1_interface.version);
+                  found->shell = static_cast<gtk_shell1*>(
+                      wl_registry_bind(registry, name, &gtk_shell1_interface, found->version));
+                  gtk_shell1_add_listener(found->shell, &kShellListener, nullptr);
+                  return reinterpret_cast<wl_proxy*>(found->shell);
+                }
+                if (interface == "xdg_wm_dialog_v1")
+                  found->dialogProtocol = true;
+                return nullptr;
+              });
   if (found->shell == nullptr) {
-    if (found->seat != nullptr)
-      wl_seat_destroy(found->seat);
     delete found;
     return nullptr;
   }
@@ -308,18 +236,12 @@ TGtkShell* Shell() {
   return state;
 }
 
-// The pointer that watches the title bars, made with the first of them. Asking a seat for a
-// pointer it has never had ends the connection: only where the toolkit has one.
+// The pointer that watches the title bars, from the first of them on.
 void WatchThePointer(TGtkShell& shell) {
-  if (shell.pointer != nullptr || shell.seat == nullptr)
+  if (shell.watching)
     return;
-  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (native == nullptr ||
-      native->nativeResourceForIntegration(QByteArrayLiteral("wl_pointer")) == nullptr)
-    return;
-  shell.pointer = wl_seat_get_pointer(shell.seat);
-  wl_pointer_add_listener(shell.pointer, &kPointerListener, &shell);
-  wl_display_flush(shell.display);
+  shell.watching = true;
+  WatchProgramSeat(shell);
 }
 
 // Whether the toolkit draws GNOME's own title bar, which answers a double-click itself: from Qt
