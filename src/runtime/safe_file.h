@@ -1,12 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/save_file_calls.h"
 
 // How a save replaced the file's content.
 enum class TSaveWay {
@@ -79,17 +77,3 @@ struct TLeftSaveCopies {
   bool Complete = true;            // false when the time ran out before the folder's end
 };
 TLeftSaveCopies LeftSaveCopies(const std::string& fileName);
-
-// The system calls through which a save writes and flushes, whether it may use unnamed
-// temporary files, and how long it waits. Tests replace them to act as a broken, older or slower
-// file system would; the program itself never changes them.
-struct TSaveFileCalls {
-  ssize_t (*Write)(int fd, const void* data, std::size_t size);
-  int (*Fsync)(int fd);
-  bool UnnamedTemporaries;
-  // How long a whole save may wait for other programs' locks and leases (10 s), and how long
-  // one look through a folder for hidden files may take (1 s).
-  std::chrono::milliseconds SaveBound;
-  std::chrono::milliseconds LookTime;
-};
-TSaveFileCalls& SaveFileCalls();

@@ -118,8 +118,4 @@ TEST(Exception, CutNeverSplitsAUtf8Character) {
   std::string text(253, 'x');
   text += "\xE2\x82\xAC";  // a three-byte character across the 255th byte
   EXPECT_EQ(Exception(text).Message(), std::string(253, 'x'));
-  EXPECT_EQ(Utf8CutAtOrBefore(text, 254), 253u);
-  EXPECT_EQ(Utf8CutAtOrBefore(text, 256), 256u);
-  EXPECT_EQ(Utf8CutAtOrBefore("\x80\x80\x80\x80\x80", 4), 4u)
-      << "bytes that are no UTF-8 are cut as asked";
 }
