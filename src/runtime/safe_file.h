@@ -54,11 +54,22 @@ enum class TSaveWay {
 // start and a digest of the whole name, so that no two names share them. A named one is made
 // private and gets its mode only once the save holds it locked (flock, never waited for); every
 // save first removes the ".tmp" ones of the same file that no process holds, which saves killed
-// between naming and renaming them left (for the user's own files alone).
+// between naming and renaming them left (for the user's own files alone; hidden_names.h,
+// save_temporary.h).
 //
 // A file replaced by another program between the walk and the save (by another file, a link, a
 // socket) is walked to again, a few times at most ("The file kept being replaced while it was
-// opened").
+// opened"; WalkAgainWhileReplaced, file_walk.h, which loading uses too).
+//
+// A save's files, step by step (docs/saving.md tells what a kill leaves at each moment, and
+// which file of src/runtime holds each step):
+//
+//   atomic:    temporary, locked (unnamed, or a private ".tmp") -> content written, flushed
+//                -> named ".tmp" -> renamed over the file
+//   in place:  file locked -> copy of the old content, locked (unnamed, or ".tmp") -> flushed
+//                -> named ".bak" -> file overwritten, cut, flushed -> copy removed -> unlocked
+//   killed:    a ".tmp" that no save holds locked goes at the next save of the file;
+//              a ".bak" stays, and LeftSaveCopies names it.
 //
 // On any failure nothing new is left behind, the old file holds its old content, and
 // EInOutError "Cannot save '<fileName>': <reason>" is thrown with the system's reason. A write
