@@ -67,22 +67,19 @@ main_window_size() {
   wl_program_windows | awk -F'|' -v t="$TITLE" '$1 == t { print $2 "x" $3 }'
 }
 
+# WANTED WHAT: waits until the main window is WANTED, "WIDTHxHEIGHT" or "WIDTHx" for a width
+# alone.
 wait_main_window_size() {
-  local wanted="$1" what="$2" deadline=$((SECONDS + E2E_TIMEOUT))
+  local wanted="$1" what="$2" deadline=$((SECONDS + E2E_TIMEOUT)) size
   while [ "$SECONDS" -lt "$deadline" ]; do
-    [ "$(main_window_size)" = "$wanted" ] && return 0
+    size="$(main_window_size)"
+    case "$wanted" in
+      *x) [ "${size%x*}x" = "$wanted" ] ;;
+      *) [ "$size" = "$wanted" ] ;;
+    esac && return 0
     sleep 0.1
   done
   e2e_fail "$what: the window is $(main_window_size), not $wanted"
-}
-
-wait_main_window_width() {
-  local wanted="$1" what="$2" deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    [ "$(main_window_size | cut -dx -f1)" = "$wanted" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "$what: the window is $(main_window_size), not $wanted wide"
 }
 
 # Waits until the output looks as in PICTURE but for the main window's title bar at RX RY, whose
@@ -236,7 +233,7 @@ case_title_bar_double_click_maximizes() {
   # Left of the title, right of the icon.
   wl_pointer move $((RX + 150)) $((RY + 15))
   xdotool click --repeat 2 --delay 80 1
-  wait_main_window_width "$width" "after a double-click on the title bar"
+  wait_main_window_size "${width}x" "after a double-click on the title bar"
   # The maximized window's title bar stands at the top of the work area, below GNOME Shell's top
   # bar.
   local top="${E2E_PICTURE_TOP:-0}"
@@ -351,7 +348,7 @@ case_maximize_and_restore() {
     else
       wl_keys "$maximize"
     fi
-    wait_main_window_width "$width" "maximized by $maximize"
+    wait_main_window_size "${width}x" "maximized by $maximize"
     local maximized="$WL_DIR/maximized.picture"
     wl_steady_picture "$maximized"
     # (GNOME Shell's top bar stays above the work area.)
