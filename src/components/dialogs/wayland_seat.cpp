@@ -190,18 +190,19 @@ TSeat* Seat() {
     return nullptr;  // no toolkit yet, or not Wayland: asked again next time
   tried = true;
   auto* found = new TSeat{};
-  BindGlobals(*display, [found](wl_registry* registry, std::uint32_t name,
-                                std::string_view interface, std::uint32_t version) -> wl_proxy* {
-    if (found->seat != nullptr || interface != wl_seat_interface.name)
-      return nullptr;
-    found->version = std::min(version, SeatVersionHandled());
-    if (found->version == 0)
-      return nullptr;
-    found->seat = static_cast<wl_seat*>(
-        wl_registry_bind(registry, name, &wl_seat_interface, found->version));
-    wl_seat_add_listener(found->seat, &kSeatListener, found);
-    return reinterpret_cast<wl_proxy*>(found->seat);
-  });
+  BindGlobals(*display,
+              [found](wl_registry* registry, std::uint32_t name, std::string_view interface,
+                      std::uint32_t version) -> wl_proxy* {
+                if (found->seat != nullptr || interface != wl_seat_interface.name)
+                  return nullptr;
+                found->version = std::min(version, SeatVersionHandled());
+                if (found->version == 0)
+                  return nullptr;
+                found->seat = static_cast<wl_seat*>(
+                    wl_registry_bind(registry, name, &wl_seat_interface, found->version));
+                wl_seat_add_listener(found->seat, &kSeatListener, found);
+                return reinterpret_cast<wl_proxy*>(found->seat);
+              });
   if (found->seat == nullptr) {
     delete found;
     return nullptr;
@@ -225,8 +226,9 @@ wl_display* ToolkitDisplay() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
   return qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>()->display();
 #else
-  return static_cast<wl_display*>(QGuiApplication::platformNativeInterface()
-                                      ->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+  return static_cast<wl_display*>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
+          QByteArrayLiteral("wl_display")));
 #endif
 }
 
