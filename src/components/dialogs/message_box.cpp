@@ -66,8 +66,8 @@ QString DisplayText(const std::string& text) {
 }
 
 // Copy puts the whole box on the clipboard as plain text, to paste into a report of the
-// failure: the caption, the text and the buttons between rules. The toolkit does this by itself
-// on one platform only; users meet the same on every one.
+// failure: the caption, the text and the buttons between rules. QMessageBox::keyPressEvent does
+// this by itself on Windows only (Qt 5 and 6); users meet the same on every platform.
 void CopyBoxText(const QMessageBox& box) {
   const QString rule = QStringLiteral("---------------------------\n");
   QString copied =

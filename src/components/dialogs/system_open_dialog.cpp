@@ -49,8 +49,8 @@ bool IsNamePattern(const QString& name) {
 namespace {
 
 // The toolkit's dialog, taking a confirmed pattern as a filter. It declares no meta-object of
-// its own on purpose: the toolkit offers the desktop's own dialog only to a dialog whose
-// meta-object is QFileDialog's.
+// its own on purpose: QFileDialogPrivate::canBeNativeDialog (Qt 5 and 6) offers the desktop's own
+// dialog only to a dialog whose meta-object is QFileDialog's.
 class TToolkitFileDialog : public QFileDialog {
  public:
   TToolkitFileDialog() = default;

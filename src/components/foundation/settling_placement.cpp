@@ -27,6 +27,7 @@ void TSettlingPlacement::Place(QWidget& window, TTarget target, const QMargins& 
   target_ = std::move(target);
   standIn_ = standIn;
   placements_ = 0;
+  settled_ = false;
   const QMargins frame = window.isVisible() ? frameOf_(window) : QMargins();
   frameKnown_ = !frame.isNull();
   if (frameKnown_)
@@ -40,9 +41,13 @@ void TSettlingPlacement::Put(QWidget& window, const QMargins& frame) {
   if (!at)
     return;
   ++placements_;
+  settled_ = false;
   countedWith_ = frame;
   countedSize_ = size;
   at_ = *at;
+  // The widget's own Move and Resize events of the request come back at once; only the window
+  // manager's answer tells where the frame stands.
+  const bool wasPutting = std::exchange(putting_, true);
   if (!window.testAttribute(Qt::WA_WState_Created)) {
     // A widget without its system window yet takes a QWidget::move as the place of its frame
     // (Qt 6: its QWindow gets the WindowFrameInclusive position policy), and the xcb plugin asks
@@ -54,6 +59,7 @@ void TSettlingPlacement::Put(QWidget& window, const QMargins& frame) {
     // where it goes in the frame counted with.
     window.setGeometry(QRect(at_ + QPoint(frame.left(), frame.top()), size));
   }
+  putting_ = wasPutting;
 }
 
 void TSettlingPlacement::EventHandled(QWidget& window, QEvent::Type type) {
@@ -62,8 +68,14 @@ void TSettlingPlacement::EventHandled(QWidget& window, QEvent::Type type) {
   if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
       type != QEvent::Paint && type != QEvent::WindowActivate)
     return;
-  if (!target_ || placements_ == 0 || !window.isVisible() || MaximizedOrFullScreen(window))
+  if (!target_ || placements_ == 0 || settled_ || putting_ || !window.isVisible())
     return;
+  if (MaximizedOrFullScreen(window)) {
+    // The user's choice: restored, the window goes back where the manager kept it, and its frame
+    // may come back in steps that say nothing about the place.
+    settled_ = true;
+    return;
+  }
   const QMargins frame = frameOf_(window);
   bool again = false;
   if (frame.isNull()) {
@@ -75,9 +87,18 @@ void TSettlingPlacement::EventHandled(QWidget& window, QEvent::Type type) {
     const bool arrived = !std::exchange(frameKnown_, true);
     if (arrived)
       frameKnownAt_ = now_();
+    // Another size once the frame is known is someone else's (a maximizing that the toolkit has
+    // not reported yet, another program's request): nothing to place by.
+    if (!arrived && window.size() != countedSize_)
+      return;
     const QPoint frameAt = window.geometry().topLeft() - QPoint(frame.left(), frame.top());
-    again = frame != countedWith_ || (arrived && window.size() != countedSize_) ||
+    again = frame != countedWith_ || window.size() != countedSize_ ||
             (type == QEvent::Move && frameAt != at_);
+    if (!again && type == QEvent::Move) {
+      // The manager reports the frame where it was put: from now on the window is the user's.
+      settled_ = true;
+      return;
+    }
   }
   if (!again || placements_ > kFramePlacementRetries ||
       (frameKnown_ && now_() - frameKnownAt_ >= kFramePlacementRetryMs))

@@ -31,9 +31,10 @@ constexpr qint64 kFramePlacementRetryMs = 1500;
 //    it was put: some managers let the first moves of a window they take over go by, or put the
 //    frame where the inside was asked to go (i3).
 // It is placed again kFramePlacementRetries times at most, and none later than
-// kFramePlacementRetryMs after the frame became known. A maximized or full-screen window is the
-// manager's to place; a minimized one is not (mutter 48 reports a window that it is still
-// framing as iconic).
+// kFramePlacementRetryMs after the frame became known. It is settled, and the window the user's,
+// once the manager reports the frame where it was put with the frame known, or once the window is
+// maximized or made full screen. A minimized window is placed all the same: mutter 48 reports a
+// window that it is still framing as iconic.
 class TSettlingPlacement {
  public:
   // Where the frame's top-left corner goes for a frame and the size inside it; none while there
@@ -70,6 +71,8 @@ class TSettlingPlacement {
   bool frameKnown_ = false;
   qint64 frameKnownAt_ = 0;
   int placements_ = 0;
+  bool settled_ = false;  // the manager reported the frame where it was put, or maximized it
+  bool putting_ = false;
 };
 
 // The frame's top-left corner for a frame centred on the screen's area for windows; none without

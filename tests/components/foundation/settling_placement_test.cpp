@@ -27,13 +27,15 @@ QPoint InsideAt(const QMargins& frame, QSize size = kSize) {
 }
 
 // One moment of the manager's taking the window over: the clock, the frame it reports from then
-// on, and what happens then. The manager moves the window (its inside to `MovedTo`) or resizes it;
-// without either, the window draws itself.
+// on, and what happens then: the manager moves the window (its inside to `MovedTo`), resizes it,
+// or the window handles another event.
 struct TStep {
   qint64 AtMs;
   QMargins Frame;
   std::optional<QPoint> MovedTo = std::nullopt;
   std::optional<QSize> ResizedTo = std::nullopt;
+  // Neither: the window handles this event (the manager's answer to a request, a picture drawn).
+  QEvent::Type Event = QEvent::Paint;
 };
 using TSteps = std::vector<TStep>;
 
@@ -112,6 +114,13 @@ class SettlingPlacementTest : public QObject {
                                                          {300, kOtherFrame, QPoint(300, 300)},
                                                          {400, kOtherFrame, QPoint(310, 300)}}
                                                << QPoint(310, 300) << 4;
+    // Once the manager has reported the frame where it was put, the window is the user's.
+    QTest::newRow("settled, then moved")
+        << kFrame
+        << TSteps{{100, kFrame, InsideAt(kFrame) + QPoint(0, 1)},
+                  {200, kFrame, std::nullopt, std::nullopt, QEvent::Move},
+                  {300, kFrame, QPoint(300, 300)}}
+        << QPoint(300, 300) << 2;
     // Later moves are the user's.
     QTest::newRow("moved after the time limit")
         << kFrame << TSteps{{100, kFrame}, {1600, kFrame, QPoint(300, 300)}} << QPoint(300, 300)
@@ -143,13 +152,14 @@ class SettlingPlacementTest : public QObject {
       else if (step.ResizedTo)
         window.resize(*step.ResizedTo);
       else
-        window.placement.EventHandled(window, QEvent::Paint);
+        window.placement.EventHandled(window, step.Event);
     }
     QCOMPARE(window.geometry().topLeft(), inside);
     QCOMPARE(window.placement.Placements(), placements);
   }
 
-  // Maximized or full screen, the window is the manager's to place, frame or no frame.
+  // Maximized or full screen, the window is the manager's to place, frame or no frame, and stays
+  // so once restored.
   void leavesAMaximizedWindow() {
     for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
       TPlacedWindow window;
@@ -163,6 +173,11 @@ class SettlingPlacementTest : public QObject {
       for (const QEvent::Type type : {QEvent::Move, QEvent::Resize, QEvent::Paint})
         window.placement.EventHandled(window, type);
       QCOMPARE(window.geometry(), whole);
+      // Restored, the frame may come back in steps; the window stays where the manager puts it.
+      window.setWindowState(Qt::WindowNoState);
+      window.frame = kOtherFrame;
+      window.setGeometry(QRect(QPoint(300, 300), kSize));
+      QCOMPARE(window.geometry().topLeft(), QPoint(300, 300));
       QCOMPARE(window.placement.Placements(), 1);
     }
   }
