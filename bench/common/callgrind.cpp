@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/child_process.h"
+
 namespace bench {
 
 std::vector<std::string> callgrindCommand(const std::string& path, CallgrindRun& run) {
@@ -52,8 +54,11 @@ std::optional<double> InstructionCount::stop() {
 }
 
 bool InstructionCount::control(const std::string& what) const {
-  const std::string command =
-      "callgrind_control " + what + " " + std::to_string(pid_) + " >/dev/null 2>&1";
+  // As the child's user: callgrind_control finds the process by files named after its user.
+  std::string command;
+  for (const std::string& word : childUserCommand())
+    command += word + " ";
+  command += "callgrind_control " + what + " " + std::to_string(pid_) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

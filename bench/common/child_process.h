@@ -19,15 +19,27 @@ struct ChildProcess {
 };
 
 // Starts `args` (the program is looked up in PATH) with no input, its output into a new log and
-// the environment of childEnvironment(), leaving out the descriptor `closeFd` (the tool's X
-// connection). Dies if it cannot be started.
-ChildProcess startChild(const std::vector<std::string>& args, int closeFd);
+// the environment of childEnvironment() with `settings` ("NAME=value") over it, leaving out the
+// descriptor `closeFd` (the tool's X connection). With an `outputFd` its standard output goes
+// there instead of the log. Dies if it cannot be started.
+ChildProcess startChild(const std::vector<std::string>& args, int closeFd,
+                        const std::vector<std::string>& settings = {}, int outputFd = -1);
 
 // The whole of a child's log.
 std::string readAll(int fd);
 
-// The children's environment: ours, but always on the X server, whatever QT_QPA_PLATFORM says.
+// The children's environment: ours, but always on the display server the tool measures on
+// (QT_QPA_PLATFORM xcb unless setChildPlatform() names another), whatever QT_QPA_PLATFORM says.
 std::vector<std::string> childEnvironment();
+
+// The toolkit platform the children run on from now on ("xcb", "wayland").
+void setChildPlatform(const std::string& platform);
+// The user the children run as from now on (setpriv, for a tool run as root next to a
+// compositor that runs as another user); empty: the tool's own.
+void setChildUser(const std::string& user);
+// The words that run a command as that user (none for the tool's own), for tools that talk to a
+// child as its user must (callgrind_control finds a process by its user's name).
+const std::vector<std::string>& childUserCommand();
 
 // What ended a child, as waitpid() told it: "exit code 1", "signal Killed".
 std::string describeStatus(int status);

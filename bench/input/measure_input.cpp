@@ -38,6 +38,7 @@
 #include "common/child_process.h"
 #include "common/process_sampling.h"
 #include "common/statistics.h"
+#include "common/turns.h"
 #include "common/x_input.h"
 #include "common/x_measuring.h"
 #include "input/input_options.h"
@@ -115,19 +116,9 @@ using Tallies = std::array<Tally, 2>;
 // A block of a phase on one program: its inputs first..first+count-1.
 using Block = std::function<void(WatchedProgram& child, int first, int count, Tally& tally)>;
 
-// Runs a phase on both programs in blocks of inputs, in turns, the one to start changing from
-// block to block: a change in the machine's load (this is a shared machine) then falls on both
-// programs alike, where whole rounds of one program after the other took it up in one of them.
+// Runs a phase on both programs in blocks of inputs, in turns (inTurns).
 Tallies alternate(const Pair& pair, const Options& options, int count, const Block& block) {
-  Tallies tallies;
-  for (int first = 0, turn = 0; first < count; first += options.block, ++turn) {
-    const int size = std::min(options.block, count - first);
-    for (int k = 0; k < 2; ++k) {
-      const int which = (turn + k) % 2;
-      block(*pair[which], first, size, tallies[which]);
-    }
-  }
-  return tallies;
+  return inTurns(pair, options.block, count, block);
 }
 
 // Gives the keyboard to the first left slider, without moving its thumb.
@@ -335,23 +326,12 @@ using Field = std::function<double(const Round&)>;
 
 void printFigure(const char* name, const char* unit, const Subject& program,
                  const Subject& baseline, const Field& field, double target) {
-  std::vector<double> a, b, paired;
+  std::vector<double> a, b;
   for (size_t i = 0; i < program.rounds.size(); ++i) {
     a.push_back(field(program.rounds[i]));
     b.push_back(field(baseline.rounds[i]));
-    if (b.back() > 0)
-      paired.push_back(a.back() / b.back());
   }
-  std::printf("  %-34s %10.2f %10.2f %-3s", name, median(a), median(b), unit);
-  if (median(b) > 0 && !paired.empty()) {
-    // The rounds ran both programs side by side: the ratio within a round is free of the drift
-    // between rounds that a ratio of the two medians takes in.
-    const double ratio = median(paired);
-    std::printf("  %.2fx [%.2f..%.2f]", ratio, quantile(paired, 0.25), quantile(paired, 0.75));
-    if (target > 0)
-      std::printf("  target <= %.2fx: %s", target, ratio <= target ? "met" : "NOT MET");
-  }
-  std::printf("\n");
+  printPairedFigure(name, unit, a, b, target);
 }
 
 void printReport(const Subject& program, const Subject& baseline, const Options& options) {

@@ -13,6 +13,12 @@
 //
 // It needs an X server without a window manager: a manager reparents top-levels into frames, and
 // the MapNotify on the root would then be the frame's. scripts/bench-startup sets this up.
+//
+// With --wayland the programs run natively on a sway session (scripts/bench-startup --wayland)
+// and the tool listens to sway's IPC window events instead: a Wayland window is mapped by its
+// first buffer, which holds the whole window, so the "new" event of a window whose process is
+// the child's marks both the map and the first complete frame, and CPU and peak memory are taken
+// there.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,6 +41,7 @@
 #include "common/command_line.h"
 #include "common/process_sampling.h"
 #include "common/statistics.h"
+#include "common/sway_ipc.h"
 #include "common/x_measuring.h"
 
 namespace {
@@ -59,6 +66,8 @@ struct Options {
   int runs = 15;
   int timeoutSeconds = 30;
   std::string program, baseline, bare;
+  bool wayland = false;
+  std::string user;  // on Wayland, the user the compositor runs as
 };
 
 bool redirectRefused = false;
@@ -159,6 +168,43 @@ Sample measureOnce(const Watch& watch, const Subject& subject, int timeoutSecond
   }
 }
 
+// The same on sway: the moment sway maps the child's window (its IPC's window event "new"),
+// which is the moment it has the window's first buffer.
+Sample measureOnceWayland(SwayIpc& events, const Subject& subject, int timeoutSeconds) {
+  const std::string& path = subject.path;
+  while (events.nextEvent(0)) {
+    // events of earlier runs
+  }
+  const ChildProcess child = startChild({path}, events.fd());
+  const double deadline = child.startedMs + timeoutSeconds * 1e3;
+  for (;;) {
+    const std::optional<std::string> event = events.nextEvent(20);
+    const double now = nowMs();
+    if (event && jsonHas(*event, "change", "new") && jsonNumber(*event, "pid") == child.pid) {
+      const std::optional<double> cpu = processCpuMs(child.pid);
+      const long hwmKiB = statusKiB(child.pid, "VmHWM:");
+      killAndReap(child.pid);
+      close(child.logFd);
+      if (!cpu || hwmKiB < 0)
+        die("cannot read the CPU time or memory of " + path);
+      Sample sample{};
+      sample.mapMs = sample.frameMs = now - child.startedMs;
+      sample.cpuMs = sample.frameCpuMs = *cpu;
+      sample.hwmMiB = static_cast<double>(hwmKiB) / 1024.0;
+      return sample;
+    }
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid)
+      die(path + " ended before its window was mapped (" + describeStatus(status) + ")\n" +
+          readAll(child.logFd));
+    if (now > deadline) {
+      killAndReap(child.pid);
+      die(path + " mapped no window within " + std::to_string(timeoutSeconds) + " s\n" +
+          readAll(child.logFd));
+    }
+  }
+}
+
 template <typename Field>
 std::vector<double> column(const Subject& subject, Field field) {
   std::vector<double> values;
@@ -178,15 +224,26 @@ const Figure kFigures[] = {
     {"peak RSS MiB", &Sample::hwmMiB},
 };
 
+// On Wayland the map is the first frame: its columns and lines are left out there.
+bool skipMap = false;
+
+bool isMapFigure(const Figure& figure) {
+  return figure.field == &Sample::mapMs || figure.field == &Sample::cpuMs;
+}
+
 // Each figure as its median and, in brackets, the middle half of the runs.
 void printTable(const std::vector<Subject>& subjects) {
   std::printf("%-14s", "");
-  for (const Figure& figure : kFigures)
-    std::printf(" %23s", figure.heading);
+  for (const Figure& figure : kFigures) {
+    if (!(skipMap && isMapFigure(figure)))
+      std::printf(" %23s", figure.heading);
+  }
   std::printf("\n");
   for (const Subject& subject : subjects) {
     std::printf("%-14s", subject.label.c_str());
     for (const Figure& figure : kFigures) {
+      if (skipMap && isMapFigure(figure))
+        continue;
       const std::vector<double> values = column(subject, figure.field);
       char text[64];
       std::snprintf(text, sizeof text, "%.1f [%.1f..%.1f]", median(values), quantile(values, 0.25),
@@ -227,8 +284,10 @@ void printComparison(const Subject& subject, const Subject& reference, bool with
       std::printf("  target <= %.2fx: %s", target, c.ratio <= target ? "met" : "NOT MET");
     std::printf("\n");
   };
-  line("time to map", map, withTarget ? 1.05 : 0);
-  line("CPU to map", cpu, withTarget ? 1.00 : 0);
+  if (!skipMap) {
+    line("time to map", map, withTarget ? 1.05 : 0);
+    line("CPU to map", cpu, withTarget ? 1.00 : 0);
+  }
   line("first frame", frame, withTarget ? 1.00 : 0);
   line("CPU to frame", frameCpu, 0);
   std::printf("  %-16s %+.1f MiB", "peak RSS", rssDelta);
@@ -239,9 +298,10 @@ void printComparison(const Subject& subject, const Subject& reference, bool with
 
 constexpr const char* kUsage =
     "usage: measure_startup --baseline PATH --bare PATH [--program PATH] [--runs N]\n"
-    "                       [--timeout SECONDS]\n"
+    "                       [--timeout SECONDS] [--wayland [--user NAME]]\n"
     "Runs under an X server without a window manager "
-    "(scripts/lib/xsession.sh --no-wm -- ...).\n";
+    "(scripts/lib/xsession.sh --no-wm -- ...),\n"
+    "or with --wayland on a sway session (scripts/bench-startup --wayland).\n";
 
 Options parseOptions(int argc, char** argv) {
   Options options;
@@ -257,6 +317,10 @@ Options parseOptions(int argc, char** argv) {
       options.runs = line.number(1, 1000);
     } else if (line.is("--timeout")) {
       options.timeoutSeconds = line.number(1, 1000);
+    } else if (line.is("--wayland")) {
+      options.wayland = true;
+    } else if (line.is("--user")) {
+      options.user = line.value();
     } else {
       line.fail();
     }
@@ -266,25 +330,7 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options options = parseOptions(argc, argv);
-
-  std::vector<Subject> subjects;
-  if (options.program.empty() || access(options.program.c_str(), X_OK) != 0) {
-    std::printf("larkspur-eq not built%s%s: measuring the baseline against the bare window only\n",
-                options.program.empty() ? "" : " at ", options.program.c_str());
-  } else {
-    subjects.push_back({"larkspur-eq", options.program, {}});
-  }
-  subjects.push_back({"plain widgets", options.baseline, {}});
-  subjects.push_back({"bare window", options.bare, {}});
-  for (const Subject& subject : subjects) {
-    if (access(subject.path.c_str(), X_OK) != 0)
-      die(subject.path + " is not an executable");
-  }
-
+void measureOnX(std::vector<Subject>& subjects, const Options& options) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr)
     die("cannot open the X display (is DISPLAY set?)");
@@ -311,10 +357,15 @@ int main(int argc, char** argv) {
     }
   }
   XCloseDisplay(display);
+}
 
+void printResults(const std::vector<Subject>& subjects, const Options& options) {
+  skipMap = options.wayland;
   std::printf(
-      "start-up until the window is mapped and until its first complete frame,\n"
+      "start-up until the window is mapped and until its first complete frame%s,\n"
       "median [middle half] of %d runs each\n",
+      options.wayland ? " (on Wayland the same moment: sway maps the window at its first buffer)"
+                      : "",
       options.runs);
   printTable(subjects);
   const Subject& bare = subjects.back();
@@ -324,5 +375,41 @@ int main(int argc, char** argv) {
     printComparison(subjects.front(), bare, false);
   }
   printComparison(baseline, bare, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parseOptions(argc, argv);
+
+  std::vector<Subject> subjects;
+  if (options.program.empty() || access(options.program.c_str(), X_OK) != 0) {
+    std::printf("larkspur-eq not built%s%s: measuring the baseline against the bare window only\n",
+                options.program.empty() ? "" : " at ", options.program.c_str());
+  } else {
+    subjects.push_back({"larkspur-eq", options.program, {}});
+  }
+  subjects.push_back({"plain widgets", options.baseline, {}});
+  subjects.push_back({"bare window", options.bare, {}});
+  for (const Subject& subject : subjects) {
+    if (access(subject.path.c_str(), X_OK) != 0)
+      die(subject.path + " is not an executable");
+  }
+
+  if (options.wayland) {
+    setChildPlatform("wayland");
+    setChildUser(options.user);
+    SwayIpc events;
+    events.subscribe("[\"window\"]");
+    for (const Subject& subject : subjects)
+      measureOnceWayland(events, subject, options.timeoutSeconds);
+    for (int run = 0; run < options.runs; ++run) {
+      for (Subject& subject : subjects)
+        subject.samples.push_back(measureOnceWayland(events, subject, options.timeoutSeconds));
+    }
+  } else {
+    measureOnX(subjects, options);
+  }
+  printResults(subjects, options);
   return 0;
 }

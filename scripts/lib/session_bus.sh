@@ -4,6 +4,8 @@
 #
 #   source scripts/lib/session_bus.sh
 #   session_bus_start    # exports DBUS_SESSION_BUS_ADDRESS; the bus stops when the script ends
+#   session_bus_start USER   # the bus of another user's session (a tool run as root measuring
+#                            # programs that run as USER, next to a compositor that runs as USER)
 #
 # The bus listens on a socket in a fresh private directory and is stopped by its PID (cleanup.sh).
 
@@ -16,13 +18,17 @@ session_bus_start() {
     echo "session bus: dbus-daemon is not installed (run ./scripts/deps)" >&2
     return 1
   }
-  local dir
+  local dir as_user=()
   dir="$(mktemp -d "${TMPDIR:-/tmp}/session-bus.XXXXXX")"
   cleanup_push "rm -rf '$dir'"
+  if [ -n "${1:-}" ]; then
+    chown "$1:" "$dir"
+    as_user=(setpriv "--reuid=$1" "--regid=$(id -g "$1")" --clear-groups --inh-caps=-all --)
+  fi
   local addressfile="$dir/address"
   : >"$addressfile"
   # The daemon writes its address once it accepts connections.
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" --print-address=3 \
+  "${as_user[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" --print-address=3 \
     3>"$addressfile" >"$dir/dbus.log" 2>&1 </dev/null &
   SESSION_BUS_PID=$!
   cleanup_push "stop_pid $SESSION_BUS_PID"

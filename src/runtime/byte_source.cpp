@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "runtime/exceptions.h"
@@ -25,9 +26,9 @@ namespace {
 
 namespace {
 
-// Opens for reading the very file that the walk found, or returns -1 when the name stood for
-// another file by the time it was opened.
-int OpenWalkedFile(const std::string& fileName) {
+// Opens for reading the very file that the walk found, or returns nothing when the name stood
+// for another file by the time it was opened.
+std::optional<int> OpenWalkedFile(const std::string& fileName) {
   const TWalkedPath path = WalkPath(fileName);
   if (!path.Exists) {
     FailWithOsError(ENOENT);
@@ -42,7 +43,7 @@ int OpenWalkedFile(const std::string& fileName) {
       ::openat(path.Folder.Get(), path.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT) {
-      return -1;  // removed or being renamed over since the walk
+      return std::nullopt;  // removed or being renamed over since the walk
     }
     FailWithOsError(errno);
   }
@@ -62,7 +63,7 @@ int OpenWalkedFile(const std::string& fileName) {
     FailWithOsError(errno);
   }
   if (status.st_dev != path.Status.st_dev || status.st_ino != path.Status.st_ino) {
-    return -1;
+    return std::nullopt;
   }
   return opened.Release();
 }
@@ -77,12 +78,7 @@ TFileSource::TFileSource(const std::string& fileName) : fileName_(fileName) {
   // checked and read.
   std::string reason;
   try {
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-      if (attempt == kWalkAttempts) {
-        throw TFileStepError{kFileKeptBeingReplaced};
-      }
-      fd_ = OpenWalkedFile(fileName);
-    }
+    fd_ = WalkAgainWhileReplaced([&] { return OpenWalkedFile(fileName); });
   } catch (const TFileStepError& error) {
     reason = error.Reason;
   }

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/utf8_text.h"
+
 namespace {
 
 constexpr std::string_view kCutMark = "...";
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
-}
 
 std::string Truncated(const std::string& message) {
   return message.size() <= Exception::MaxMessageLength
@@ -19,28 +17,7 @@ std::string Truncated(const std::string& message) {
              : message.substr(0, Utf8CutAtOrBefore(message, Exception::MaxMessageLength));
 }
 
-// The smallest position from `at` on that does not fall inside a UTF-8 character.
-std::size_t Utf8CutAtOrAfter(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsContinuationByte(text[at])) {
-    ++at;
-  }
-  return std::min(at, text.size());
-}
-
 }  // namespace
-
-std::size_t Utf8CutAtOrBefore(std::string_view text, std::size_t at) {
-  at = std::min(at, text.size());
-  // A UTF-8 character has at most three continuation bytes; bytes that are not UTF-8 at all
-  // are cut where asked rather than dropped.
-  for (std::size_t back = 0; back < 4 && back <= at; ++back) {
-    const std::size_t pos = at - back;
-    if (pos == 0 || pos == text.size() || !IsContinuationByte(text[pos])) {
-      return pos;
-    }
-  }
-  return at;
-}
 
 std::string FileErrorMessage(std::string_view what, std::string_view fileName,
                              std::string_view reason) {

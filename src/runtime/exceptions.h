@@ -53,10 +53,6 @@ class EInOutError : public Exception {
 std::string FileErrorMessage(std::string_view what, std::string_view fileName,
                              std::string_view reason);
 
-// The largest position up to `at` (at most the text's size) that does not fall inside a UTF-8
-// character: a cut there keeps every character whole.
-std::size_t Utf8CutAtOrBefore(std::string_view text, std::size_t at);
-
 // Turns a return address into its offset within the loaded executable or library that holds it.
 // Returns false when the address belongs to no loaded file.
 bool CodeOffsetOf(const void* address, std::uint32_t& offset) noexcept;

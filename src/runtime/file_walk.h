@@ -52,6 +52,23 @@ inline constexpr int kWalkAttempts = 8;
 inline constexpr const char* kFileKeptBeingReplaced =
     "The file kept being replaced while it was opened";
 
+// The one loop of walking again: calls `walkAndUse`, which walks the path itself and uses the
+// file it finds, until it returns a value (a std::optional, or anything that tests as one); it
+// returns none where the name stood for another file by the time the file was used. After
+// kWalkAttempts such returns it fails with kFileKeptBeingReplaced.
+template <typename WalkAndUse>
+auto WalkAgainWhileReplaced(WalkAndUse walkAndUse) {
+  for (int attempt = 1;; ++attempt) {
+    auto result = walkAndUse();
+    if (result) {
+      return std::move(*result);
+    }
+    if (attempt == kWalkAttempts) {
+      throw TFileStepError{kFileKeptBeingReplaced};
+    }
+  }
+}
+
 // The reason given for a link of the kernel's to an open file (/dev/fd/N, /proc/PID/fd/N) whose
 // file has no name that leads to it: deleted, or outside what this process can reach. Its text
 // is then only a description ("... (deleted)"), and following it would load or make another

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "runtime/exceptions.h"
+#include "runtime/utf8_text.h"
 
 namespace {
 

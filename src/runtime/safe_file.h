@@ -1,12 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/save_file_calls.h"
 
 // How a save replaced the file's content.
 enum class TSaveWay {
@@ -56,11 +54,22 @@ enum class TSaveWay {
 // start and a digest of the whole name, so that no two names share them. A named one is made
 // private and gets its mode only once the save holds it locked (flock, never waited for); every
 // save first removes the ".tmp" ones of the same file that no process holds, which saves killed
-// between naming and renaming them left (for the user's own files alone).
+// between naming and renaming them left (for the user's own files alone; hidden_names.h,
+// save_temporary.h).
 //
 // A file replaced by another program between the walk and the save (by another file, a link, a
 // socket) is walked to again, a few times at most ("The file kept being replaced while it was
-// opened").
+// opened"; WalkAgainWhileReplaced, file_walk.h, which loading uses too).
+//
+// A save's files, step by step (docs/saving.md tells what a kill leaves at each moment, and
+// which file of src/runtime holds each step):
+//
+//   atomic:    temporary, locked (unnamed, or a private ".tmp") -> content written, flushed
+//                -> named ".tmp" -> renamed over the file
+//   in place:  file locked -> copy of the old content, locked (unnamed, or ".tmp") -> flushed
+//                -> named ".bak" -> file overwritten, cut, flushed -> copy removed -> unlocked
+//   killed:    a ".tmp" that no save holds locked goes at the next save of the file;
+//              a ".bak" stays, and LeftSaveCopies names it.
 //
 // On any failure nothing new is left behind, the old file holds its old content, and
 // EInOutError "Cannot save '<fileName>': <reason>" is thrown with the system's reason. A write
@@ -79,17 +88,3 @@ struct TLeftSaveCopies {
   bool Complete = true;            // false when the time ran out before the folder's end
 };
 TLeftSaveCopies LeftSaveCopies(const std::string& fileName);
-
-// The system calls through which a save writes and flushes, whether it may use unnamed
-// temporary files, and how long it waits. Tests replace them to act as a broken, older or slower
-// file system would; the program itself never changes them.
-struct TSaveFileCalls {
-  ssize_t (*Write)(int fd, const void* data, std::size_t size);
-  int (*Fsync)(int fd);
-  bool UnnamedTemporaries;
-  // How long a whole save may wait for other programs' locks and leases (10 s), and how long
-  // one look through a folder for hidden files may take (1 s).
-  std::chrono::milliseconds SaveBound;
-  std::chrono::milliseconds LookTime;
-};
-TSaveFileCalls& SaveFileCalls();

@@ -81,7 +81,7 @@ done < <(find components -mindepth 1 -maxdepth 1 -type d -print0)
 while read -r from to; do
   from_dir="$(folder_of "$from")" to_dir="$(folder_of "$to")"
   [ "$from_dir" = "$to_dir" ] && continue
-  # shellcheck disable=SC2086 # folded to single blanks on purpose
+  # shellcheck disable=SC2086,SC2116 # folded to single blanks on purpose
   if [[ " $(echo ${allowed[$from_dir]-}) " != *" $to_dir "* ]]; then
     echo "$from includes $to: $from_dir/ may not depend on $to_dir/" >&2
     status=1

@@ -6,9 +6,13 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
+# The toolkit tells the accessibility bus of every key and waits for an answer, which a busy
+# screen reader may not give in time; the key then goes on as usual.
+E2E_TOOLKIT_EXPECTED=("^QSpiApplication::(keyEventError|notifyKeyboardListenerCallback)")
 
 readonly TITLE="larkspur equalizer"
-readonly CLIENT="$(dirname "$0")/atspi_client.py"
+CLIENT="$(dirname "$0")/atspi_client.py"
+readonly CLIENT
 readonly NEUTRAL="1.000000000 1.000000000"
 
 # Debian's python3, which has pyatspi, whatever python3 comes first on PATH.

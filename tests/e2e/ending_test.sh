@@ -6,6 +6,8 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
+# What the program prints by default is what these cases are about.
+E2E_TOOLKIT_WORDS=default
 
 readonly TITLE="larkspur equalizer"
 readonly SAVE_X=780 BUTTON_Y=391

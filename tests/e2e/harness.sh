@@ -107,6 +107,7 @@ declare -A E2E_TOOL_PACKAGES=(
   [dbus-send]=dbus-bin [setpriv]=util-linux [strace]=strace [orca]=orca
   [openbox]=openbox [kwin_x11]=kwin-x11 [xfwm4]=xfwm4 [mutter]=mutter [fluxbox]=fluxbox [i3]=i3-wm
   [sway]=sway [swaymsg]=sway [wtype]=wtype [grim]=grim [kwin_wayland]=kwin-wayland [weston]=weston
+  [gnome-shell]=gnome-shell
 )
 
 # True when this release's archive has no package NAME: apt knows the archive (its package lists
@@ -166,8 +167,34 @@ e2e_start_program() {
 # The start of every run of the program: splits [VAR=value...] [-- ARG...] into _e2e_settings
 # and _e2e_arguments, and names the run's folders and output under XSESSION_DIR (PROGRAM_WORK,
 # PROGRAM_HOME, PROGRAM_LOG).
+# The toolkit's own messages, which the program drops unless asked for them, are asked for in every
+# run, each marked as the toolkit's: a case fails on one it does not expect (E2E_TOOLKIT_EXPECTED,
+# an array of extended regular expressions that a message's text may match), so that a toolkit
+# that stops offering what the program relies on says so.
+readonly _E2E_TOOLKIT_SETTINGS=("QT_LOGGING_RULES=*.debug=false"
+  "QT_MESSAGE_PATTERN=toolkit %{type}: %{if-category}%{category}: %{endif}%{message}")
+
+# What the toolkit said in the case's runs that the case did not expect.
+_e2e_expect_no_toolkit_message() {
+  local logs=() log messages
+  for log in "${_e2e_run_logs[@]}"; do
+    [ -f "$log" ] && logs+=("$log")
+  done
+  [ "${#logs[@]}" -gt 0 ] || return 0
+  messages="$(grep -h -a -E '^toolkit (warning|critical|fatal): ' "${logs[@]}" |
+    sed -E 's/^toolkit [a-z]+: //' | sort -u)" || true
+  local expected
+  for expected in "${E2E_TOOLKIT_EXPECTED[@]}"; do
+    messages="$(grep -v -E -- "$expected" <<<"$messages")" || true
+  done
+  [ -z "$messages" ] || e2e_fail "the toolkit said what the case does not expect:"$'\n'"$messages"
+}
+
+# A case about what the program prints by default (one line at an end, nothing otherwise) sets
+# E2E_TOOLKIT_WORDS=default before it starts the program: its runs then get the toolkit's default.
 _e2e_new_run() {
   _e2e_settings=()
+  [ "${E2E_TOOLKIT_WORDS:-asked}" = default ] || _e2e_settings=("${_E2E_TOOLKIT_SETTINGS[@]}")
   _e2e_arguments=()
   while [ "$#" -gt 0 ]; do
     if [ "$1" = "--" ]; then
@@ -186,6 +213,7 @@ _e2e_new_run() {
   PROGRAM_WORK="$XSESSION_DIR/run$_e2e_run/work"
   PROGRAM_HOME="$XSESSION_DIR/run$_e2e_run/home"
   PROGRAM_LOG="$XSESSION_DIR/run$_e2e_run/output.log"
+  _e2e_run_logs+=("$PROGRAM_LOG")
 }
 
 # The case's own session bus: the session type, listening in the case's folder, with no service
@@ -543,5 +571,6 @@ e2e_main() {
   declare -F "case_$2" >/dev/null || e2e_fail "no case '$2' in $0"
   _e2e_start_session
   "case_$2"
+  _e2e_expect_no_toolkit_message
   echo "PASS [$_e2e_case]"
 }

@@ -12,6 +12,7 @@
 #   orca_mark                   what Orca says from now on is what the next waits look at
 #   orca_wait_say TEXT [SECONDS]  wait until Orca has said TEXT (one whole utterance) since the
 #                               mark; fails with what it said instead
+#   orca_wait_say_start TEXT [SECONDS]  the same for an utterance that begins with TEXT
 #   orca_said                   print the utterances since the mark, one a line (in the form
 #                               that Orca's releases share, _orca_plain)
 #   orca_keys_say WID TEXT KEY...  mark, press keys and wait for TEXT
@@ -140,10 +141,23 @@ orca_said() {
 }
 
 orca_wait_say() {
-  local text timeout="${2:-$E2E_TIMEOUT}" i
-  text="$(_orca_plain <<<"$1")"
+  _orca_wait_utterance whole "$@"
+}
+
+# As orca_wait_say, for an utterance that begins with TEXT: Orca 48 adds a combo box's value
+# after its role ("DAT combo box DAT"), where Orca 43 ends with the role.
+orca_wait_say_start() {
+  _orca_wait_utterance start "$@"
+}
+
+# whole|start TEXT [SECONDS]
+_orca_wait_utterance() {
+  local text timeout="${3:-$E2E_TIMEOUT}" i
+  text="$(_orca_plain <<<"$2")"
   for ((i = 0; i < timeout * 10; i++)); do
-    orca_said | grep -qxF -- "$text" && return 0
+    orca_said | awk -v mode="$1" -v t="$text" '
+      (mode == "whole" && $0 == t) || (mode == "start" && index($0, t) == 1) { found = 1 }
+      END { exit !found }' && return 0
     [ -n "${ORCA_PID:-}" ] && ! _e2e_pid_alive "$ORCA_PID" &&
       e2e_fail "Orca ended while waiting for '$text': $(tail -n 5 "$ORCA_DIR/output.log")"
     sleep 0.1

@@ -8,6 +8,9 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "$0")/harness.sh"
+# The toolkit tells the accessibility bus of every key and waits for an answer, which a busy
+# screen reader may not give in time; the key then goes on as usual.
+E2E_TOOLKIT_EXPECTED=("^QSpiApplication::(keyEventError|notifyKeyboardListenerCallback)")
 # shellcheck source=SCRIPTDIR/orca.sh
 source "$(dirname "$0")/orca.sh"
 
@@ -148,6 +151,27 @@ case_save_dialog() {
   e2e_wait_no_window "Save file as..."
   orca_wait_say "$FIRST_SLIDER"
   keys_say_exactly "+1 dB" Up
+}
+
+# Tab in the name field moves on, suggestion or none: Orca does not speak the greyed rest of a
+# name that the letters typed begin, so Tab must not depend on it. Typing "e" beside eq.dat, Tab
+# takes Orca to the next control and Return saves "e"; eq.dat stays as it was (before: Tab took
+# the suggestion, stayed in the field, and Return replaced eq.dat).
+case_tab_in_the_name_field() {
+  start
+  printf 'kept' >"$PROGRAM_WORK/eq.dat"
+  orca_mark
+  local dialog
+  dialog="$(e2e_keys_for_window "$WID" "Save file as..." ctrl+s)"
+  orca_wait_say "File name: text."
+  xdotool type --window "$dialog" --delay 100 e
+  orca_mark
+  e2e_keys "$dialog" Tab
+  orca_wait_say_start "DAT $(orca_role COMBO_BOX)"
+  e2e_keys "$dialog" Return
+  e2e_wait_no_window "Save file as..."
+  e2e_wait_file "$PROGRAM_WORK/e"
+  e2e_expect_eq "eq.dat after the save" "kept" "$(cat "$PROGRAM_WORK/eq.dat")"
 }
 
 # The box of a file that cannot be read takes the focus on its Yes button, and Orca says so. (Orca

@@ -6,8 +6,10 @@ an XWD dump of an X screen (xwd -root), and
     picture.py box PICTURE X Y WIDTH HEIGHT RRGGBB
         prints "LEFT TOP WIDTH HEIGHT" of the smallest rectangle that holds every pixel of the
         colour RRGGBB within that part (coordinates of the whole picture), or nothing if none.
-    picture.py changed PICTURE OTHER
-        prints "LEFT TOP WIDTH HEIGHT" of the part where the two pictures differ, or nothing.
+    picture.py changed PICTURE OTHER [X Y WIDTH HEIGHT]
+        prints "LEFT TOP WIDTH HEIGHT" of the part where the two pictures differ (within that
+        part of them, if given), or nothing; the rows above E2E_PICTURE_TOP (a desktop's panel,
+        whose clock goes on by itself) are not compared.
     picture.py frame PICTURE X Y WIDTH HEIGHT
         finds the lines of a frame drawn along the edges of that box (which may be a few pixels
         off), and prints a line for each edge, "EDGE AT LINE BACKGROUND": top, left, bottom and
@@ -20,6 +22,7 @@ an XWD dump of an X screen (xwd -root), and
         it covers down the column, and the grey value of its darkest one.
 """
 
+import os
 import struct
 import sys
 import zlib
@@ -144,24 +147,30 @@ def _differ(row, other_row, x):
     return any(abs(row[3 * x + i] - other_row[3 * x + i]) > TOLERANCE for i in range(3))
 
 
-def changed_box(picture, other):
+def changed_box(picture, other, within=None):
     if (picture.width, picture.height) != (other.width, other.height):
         raise SystemExit("the pictures differ in size")
+    x0, y0, x1, y1 = 0, 0, picture.width, picture.height
+    if within:
+        x0, y0 = max(within[0], 0), max(within[1], 0)
+        x1, y1 = min(within[0] + within[2], x1), min(within[1] + within[3], y1)
     left, right, top, bottom = picture.width, -1, None, None
-    for y in range(picture.height):
+    for y in range(max(y0, int(os.environ.get("E2E_PICTURE_TOP", "0"))), y1):
         row, other_row = picture.row(y), other.row(y)
+        if within:
+            row, other_row = row[3 * x0:3 * x1], other_row[3 * x0:3 * x1]
         # Rows that are the same within the tolerance at the scale of either coarse grid (a
         # channel that moves by less than the tolerance crosses a step of one grid at most).
         if (row == other_row or row.translate(_COARSE) == other_row.translate(_COARSE) or
                 row.translate(_COARSE_SHIFTED) == other_row.translate(_COARSE_SHIFTED)):
             continue
-        first = next((x for x in range(picture.width) if _differ(row, other_row, x)), None)
+        first = next((x for x in range(x1 - x0) if _differ(row, other_row, x)), None)
         if first is None:
             continue
-        last = next(x for x in reversed(range(picture.width)) if _differ(row, other_row, x))
+        last = next(x for x in reversed(range(x1 - x0)) if _differ(row, other_row, x))
         top = y if top is None else top
         bottom = y
-        left, right = min(left, first), max(right, last)
+        left, right = min(left, x0 + first), max(right, x0 + last)
     if top is not None:
         print(left, top, right - left + 1, bottom - top + 1)
 
@@ -250,7 +259,7 @@ def main(argv):
     if command == "png":
         write_png(picture, argv[3], *map(int, argv[4:8]))
     elif command == "changed":
-        changed_box(picture, read(argv[3]))
+        changed_box(picture, read(argv[3]), list(map(int, argv[4:8])) if len(argv) > 4 else None)
     elif command == "box":
         colour_box(picture, *map(int, argv[3:7]), argv[7])
     elif command == "frame":

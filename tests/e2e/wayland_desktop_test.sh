@@ -9,19 +9,21 @@ source "$(dirname "$0")/wayland_harness.sh"
 # shellcheck source=SCRIPTDIR/typed_names.sh
 source "$(dirname "$0")/typed_names.sh"
 
-readonly WL_DESKTOPS="sway mutter kwin weston"
+# shellcheck disable=SC2034 # read by tests/e2e/CMakeLists.txt, which makes a test of each case on each
+readonly WL_DESKTOPS="sway mutter kwin weston gnome-shell"
 
 readonly TITLE="larkspur equalizer"
 readonly SAVE_TITLE="Save file as..."
 # Who draws the title bar on each compositor, and where its maximize button is, from the right
 # and the top of the window's frame, and in the maximized window the button that restores it:
-# the toolkit's title bar on mutter and weston, KWin's own on KWin (which shows more buttons when
-# maximized).
+# the toolkit's title bar on mutter, GNOME Shell and weston, KWin's own on KWin (which shows more
+# buttons when maximized); GNOME Shell's maximized window stands below its top bar.
 # compositor | drawn by | maximize: from the right, from the top | restore: the same
 readonly TITLE_BARS=(
   "mutter|program|40|15|40|15"
   "kwin|compositor|15|18|49|18"
   "weston|program|40|15|40|15"
+  "gnome-shell|program|40|15|40|47"
 )
 
 # Sets TITLE_BAR_BY, MAXIMIZE_X, MAXIMIZE_Y, RESTORE_X, RESTORE_Y from the compositor's row of
@@ -105,11 +107,13 @@ keyboard_entries_of_window() {
   wl_protocol keyboard-entries "$TITLE"
 }
 
-# A box that blocks the window belongs to it (set_parent), and keeps the keys and its place above
-# the window when the user clicks the window: the click gives the window the keyboard, the
-# program hands it back to the box at once, and Return answers the box. Each compositor runs at
-# its defaults: sway's ("focus_on_window_activation urgent") only marks an activated window, so
-# there the keys reach the box only by the program's own doing.
+# A box that blocks the window belongs to it (set_parent), and keeps the keys when the user
+# clicks the window: the click gives the window the keyboard, and Return answers the box. Each
+# compositor runs at its defaults. Where the compositor grants the program's request to
+# activate the box (mutter, KWin, weston), the box has the keyboard again and stays above the
+# window; sway's default ("focus_on_window_activation urgent") only marks the box, the keyboard
+# stays on the window, and the program hands the keys the window gets to the box (before: the
+# box still there 20 s after Return, on sway 1.7 and 1.10).
 case_box_keeps_the_keys() {
   wl_start_program QT_QPA_PLATFORM="${PLATFORM_PLUGIN:-wayland}"
   wl_wait_window "$TITLE" >/dev/null
@@ -143,8 +147,9 @@ case_box_keeps_the_keys() {
     sleep 0.1
   done
   echo "keyboard entries of the window after the click: $(($(keyboard_entries_of_window) - entries))"
-  wl_wait_focus "Error"
+  echo "the keys after the click: $(_wl_window_lines | awk -F'|' '$NF == "focused" { print $1 }')"
   if wl_offers activation raise; then
+    wl_wait_focus "Error"
     wl_wait_picture_is "$before" "the box above the window after the click"
   fi
   wl_keys Return
@@ -157,6 +162,87 @@ case_box_keeps_the_keys() {
 # QT_QPA_PLATFORM: the program knows Wayland by the toolkit's interfaces, not by the plugin's name.
 case_box_keeps_the_keys_with_the_egl_plugin() {
   PLATFORM_PLUGIN=wayland-egl case_box_keeps_the_keys
+}
+
+# Sets OVER_X OVER_TOP: how far the horizontal middle of what PICTURE shows over the main window's
+# picture NORMAL lies from the window's middle, and where its top is. What changes in the window
+# as it loses the keys is left out: its title bar, whose title greys, and its left edge, where
+# the first slider's focus frame goes.
+over_the_window() {
+  local picture="$1" normal="$2" box left top width
+  box="$(python3 "$_e2e_dir/picture.py" changed "$picture" "$normal" $((RX + 40)) $((RY + 32)) \
+    "${WL_SIZE%x*}" "${WL_SIZE#*x}")"
+  read -r left top width _ <<<"$box"
+  [ -n "$width" ] || e2e_fail "nothing opened over the window"
+  OVER_X=$(((2 * left + width - 2 * RX - RW) / 2))
+  OVER_TOP="$top"
+}
+
+# GNOME centres a modal dialog on its window (and GNOME Shell attaches it there) once it knows
+# the dialog is modal, which the program tells it (gtk_shell1, before Qt 6.8): the file dialog
+# and the "Error" box open over the window, their middle within 2 pixels of the window's middle,
+# their top within the window (before: 5 of 5 opened where the compositor likes, below the
+# window or at the output's top left).
+case_dialogs_open_over_the_window() {
+  case "$WL_COMPOSITOR" in
+    mutter | gnome-shell) ;;
+    *) wl_skip "no protocol of $WL_COMPOSITOR's tells that a dialog is modal" ;;
+  esac
+  wl_start_program
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  main_window_rect
+  local normal="$WL_DIR/normal.picture" picture="$WL_DIR/over.picture" title
+  wl_rest_pointer
+  wl_steady_picture "$normal"
+  for title in "Save file as..." "Error"; do
+    if [ "$title" = Error ]; then
+      wl_keys ctrl+a
+      wl_type "missing/a.dat"
+      wl_keys Return
+      wl_wait_window "Error" >/dev/null
+      wl_wait_focus "Error"
+    else
+      wl_open_dialog "$title" ctrl+s
+    fi
+    wl_rest_pointer
+    wl_steady_picture "$picture"
+    over_the_window "$picture" "$normal"
+    echo "$title: its middle $OVER_X px from the window's, its top at $OVER_TOP (the window: $RY to $((RY + RH)))"
+    [ "${OVER_X#-}" -le 2 ] || e2e_fail "'$title' is not centred on the window: $OVER_X px off"
+    [ "$OVER_TOP" -lt $((RY + RH)) ] || e2e_fail "'$title' opened below the window, at $OVER_TOP"
+  done
+  wl_keys Return
+  wl_wait_no_window "Error"
+  wl_wait_focus "$TITLE"
+}
+
+# A double-click on the free part of the title bar that the toolkit draws maximizes the window,
+# as on GNOME's own windows, and another restores it (before: 0 of 4 did anything). The program
+# hands the double-click to the compositor (gtk_shell1's title-bar gesture), which answers it by
+# the desktop's setting.
+case_title_bar_double_click_maximizes() {
+  case "$WL_COMPOSITOR" in
+    mutter | gnome-shell) ;;
+    *) wl_skip "the compositor draws the title bar, or knows no title-bar gesture" ;;
+  esac
+  wl_start_program
+  wl_wait_window "$TITLE" >/dev/null
+  wl_wait_focus "$TITLE"
+  main_window_rect
+  local size width
+  size="$(main_window_size)"
+  width="$(_wl_logical "${WL_SIZE%x*}")"
+  # Left of the title, right of the icon.
+  wl_pointer move $((RX + 150)) $((RY + 15))
+  xdotool click --repeat 2 --delay 80 1
+  wait_main_window_width "$width" "after a double-click on the title bar"
+  # The maximized window's title bar stands at the top of the work area, below GNOME Shell's top
+  # bar.
+  local top="${E2E_PICTURE_TOP:-0}"
+  wl_pointer move 150 $((top + 15))
+  xdotool click --repeat 2 --delay 80 1
+  wait_main_window_size "$size" "after a double-click on the maximized window's title bar"
 }
 
 typed_open_dialog() {
@@ -237,6 +323,8 @@ case_maximize_and_restore() {
   local rows=(
     "mutter|button|button"
     "mutter|super+Up|super+Down"
+    "gnome-shell|button|button"
+    "gnome-shell|super+Up|super+Down"
     "kwin|button|button"
     "weston|button|button"
     "weston|super+shift+m|super+shift+m"
@@ -266,7 +354,10 @@ case_maximize_and_restore() {
     wait_main_window_width "$width" "maximized by $maximize"
     local maximized="$WL_DIR/maximized.picture"
     wl_steady_picture "$maximized"
-    e2e_expect_eq "what the maximized window covers (by $maximize)" "0 0 $width $height" \
+    # (GNOME Shell's top bar stays above the work area.)
+    local top="${E2E_PICTURE_TOP:-0}"
+    e2e_expect_eq "what the maximized window covers (by $maximize)" \
+      "0 $top $width $((height - top))" \
       "$(python3 "$_e2e_dir/picture.py" changed "$maximized" "$WL_DIR/desktop.xwd")"
     if [ "$restore" = button ]; then
       wl_click $((width - RESTORE_X)) "$RESTORE_Y"
@@ -292,6 +383,9 @@ case_border_drag_keeps_the_size() {
     "mutter|right edge|-2|200|60|0|1|"
     "mutter|bottom edge|300|-2|0|60|1|"
     "mutter|lower right corner|-2|-2|60|60|1|"
+    "gnome-shell|right edge|-2|200|60|0|1|"
+    "gnome-shell|bottom edge|300|-2|0|60|1|"
+    "gnome-shell|lower right corner|-2|-2|60|60|1|"
     "kwin|lower right part with Meta|-60|-60|60|60|3|super"
     "weston|right edge|-2|200|60|0|1|"
     "weston|bottom edge|300|-2|0|60|1|"

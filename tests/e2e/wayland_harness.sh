@@ -20,8 +20,9 @@
 #   WL_CASE_SCALES[case]=SCALE      the output's scale a case needs (1 otherwise); a desktop that
 #                                   cannot show it skips the case
 #   WL_CASE_SETTINGS[case.desktop]=LINES  settings in the desktop's own words (sway: lines of
-#                                   its configuration, weston: of weston.ini) that a case needs
-#                                   beyond the desktop's defaults; say why beside it
+#                                   its configuration, weston: of weston.ini, gnome-shell: of
+#                                   its GSettings key file) that a case needs beyond the
+#                                   desktop's defaults; say why beside it
 #
 # A desktop that refuses to run as root (sway) runs, when the tests run as root, with the input
 # tools and the program as the unprivileged user "nobody" (setpriv), with a runtime folder, a HOME
@@ -60,8 +61,8 @@
 #   wl_pointer move X Y | down | up | wheel N   the pointer, in output pixels; N notches of the
 #                                 wheel, towards the user for N > 0
 #   wl_click X Y                  left click at X,Y of the output
-#   wl_rest_pointer               the pointer to the output's top left corner, where it was when
-#                                 the nested compositors' empty desktop was pictured
+#   wl_rest_pointer               the pointer to the desktop's resting corner (WL_REST), where
+#                                 it was when the nested compositors' empty desktop was pictured
 #   wl_picture PATH               a picture of the whole output, as PPM
 #   wl_kill_compositor            end the compositor at once (SIGKILL)
 #   wl_skip REASON                end the case as not applying to this compositor (exit code 77)
@@ -87,12 +88,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 #   activation  what it does with a window whose activation it grants: "raise" (the keys, and
 #               the window on top) or "urgent" (only marks it: sway's default)
 #   shortcuts   whether the desktop's own keyboard shortcuts work: "yes" or "no"
-# name | programs | start | drive | root | places | maximize | scales | activation | shortcuts
+#   rest        the output's corner where the pointer rests, away from where windows open:
+#               "top-left", or "bottom-right" where the top left one does something (GNOME
+#               Shell's opens the overview)
+# name | programs | start | drive | root | places | maximize | scales | activation | shortcuts | rest
 readonly WL_DESKTOP_TABLE=(
-  "sway|sway swaymsg wtype grim setpriv|_wl_start_sway|wayland|refuses|sway|no|fractional|urgent|no"
-  "mutter|mutter Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_mutter|x11|runs|-|yes|1|raise|yes"
-  "kwin|kwin_wayland Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_kwin|x11|runs|-|yes|fractional|raise|no"
-  "weston|weston Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_weston|x11|runs|-|yes|whole|raise|yes"
+  "sway|sway swaymsg wtype grim setpriv|_wl_start_sway|wayland|refuses|sway|no|fractional|urgent|no|top-left"
+  "mutter|mutter Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_mutter|x11|runs|-|yes|1|raise|yes|top-left"
+  "kwin|kwin_wayland Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_kwin|x11|runs|-|yes|fractional|raise|no|top-left"
+  "weston|weston Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_weston|x11|runs|-|yes|whole|raise|yes|top-left"
+  "gnome-shell|gnome-shell Xvfb xdotool xwd xwininfo dbus-daemon|_wl_start_gnome_shell|x11|runs|-|yes|1|raise|yes|bottom-right"
 )
 
 # On a failure: what the program said, the windows as its conversation tells them, and the
@@ -126,13 +131,13 @@ WL_NESTED_WINDOW="" # the X window that shows a nested compositor's output
 WL_CLIENT_SETTINGS=() # what the desktop's clients need beyond its socket (sway: SWAYSOCK)
 
 # Reads the desktop's row into WL_PROGRAMS, WL_START, WL_DRIVE, WL_ROOT, WL_PLACES, WL_MAXIMIZE,
-# WL_SCALES, WL_ACTIVATION, WL_SHORTCUTS.
+# WL_SCALES, WL_ACTIVATION, WL_SHORTCUTS, WL_REST.
 _wl_desktop() {
   local row name
   # shellcheck disable=SC2034 # wl_offers reads some of them by name
   for row in "${WL_DESKTOP_TABLE[@]}"; do
     IFS="|" read -r name WL_PROGRAMS WL_START WL_DRIVE WL_ROOT WL_PLACES WL_MAXIMIZE WL_SCALES \
-      WL_ACTIVATION WL_SHORTCUTS <<<"$row"
+      WL_ACTIVATION WL_SHORTCUTS WL_REST <<<"$row"
     [ "$name" = "$WL_COMPOSITOR" ] && return 0
   done
   e2e_fail "no desktop '$WL_COMPOSITOR' (known: $(printf '%s\n' "${WL_DESKTOP_TABLE[@]}" | cut -d'|' -f1 | paste -sd' ' -))"
@@ -187,9 +192,11 @@ _wl_client_env() {
     "${WL_CLIENT_SETTINGS[@]}"
 }
 
+# A folder of the session's user, who owns it (a runtime folder of another owner makes the
+# toolkit warn).
 _wl_user_dir() {
   mkdir -p "$1"
-  [ "$(id -u)" = 0 ] && chown nobody:nogroup "$1"
+  [ ${#WL_AS_USER[@]} -gt 0 ] && chown nobody:nogroup "$1"
   chmod 700 "$1"
 }
 
@@ -286,10 +293,12 @@ _wl_run_compositor() {
   _wl_wait_socket
 }
 
-# Waits for the nested compositor's X window, whose name begins with TITLE, gives it the keys and
-# takes the picture of the empty desktop, against which the program's windows are found.
+# Waits for the nested compositor's X window, whose name begins with TITLE, gives it the keys,
+# presses the KEYs a user presses to reach the desktop once it has settled, if any, and takes the
+# picture of the empty desktop, against which the program's windows are found.
 _wl_nested_window() {
   local title="$1" i
+  shift
   for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
     # (xdotool's search does not find it: the window has no WM_NAME of its own.)
     WL_NESTED_WINDOW="$(xwininfo -root -children 2>/dev/null |
@@ -303,6 +312,10 @@ _wl_nested_window() {
   # The X server has no window manager: the keys go to the window that has the X focus.
   xdotool windowfocus --sync "$WL_NESTED_WINDOW" 2>/dev/null ||
     e2e_fail "the keys cannot be sent to $WL_COMPOSITOR's window"
+  if [ "$#" -gt 0 ]; then
+    wl_steady_picture "$WL_DIR/start.xwd"
+    _wl_x11_keys "$@"
+  fi
   # The pointer (which the compositor draws) where wl_rest_pointer puts it.
   wl_rest_pointer
   wl_steady_picture "$WL_DIR/desktop.xwd"
@@ -315,36 +328,62 @@ _wl_takes_no_settings() {
 }
 
 # GNOME's mutter, with settings from a key file in the case's own folder (none: mutter's
-# defaults). Each release is started the way it takes, as its --help tells: nested in a private
-# X server where it offers --nested (43, 48), the output's mode and scale from its dummy monitors
+# defaults).
+_wl_start_mutter() {
+  _wl_takes_no_settings
+  _wl_start_mutter_as mutter
+}
+
+# The whole GNOME Shell, started as mutter is (it is mutter with the shell inside), at its own
+# defaults: GNOME's settings schemas, its top bar, its animations, its overview, which it starts
+# in and which a user leaves with Escape. One setting differs from GNOME's: no banners. This
+# session brings two notices of its own (a privileged user's session, no display manager to lock
+# the screen), which would stand over the top of the output until the user has been active for a
+# while after each. The top bar's clock goes on by the minute: pictures are compared below the
+# bar (E2E_PICTURE_TOP).
+_wl_start_gnome_shell() {
+  mkdir -p "$WL_DIR/home/.config/glib-2.0/settings"
+  printf '[org/gnome/desktop/notifications]\nshow-banners=false\n%s\n' "$WL_SETTINGS" \
+    >"$WL_DIR/home/.config/glib-2.0/settings/keyfile"
+  export E2E_PICTURE_TOP=32
+  _wl_start_mutter_as gnome-shell Escape
+}
+
+# Starts COMPOSITOR (mutter, or gnome-shell, which takes mutter's options), then presses the KEYs
+# a user presses to reach its desktop. Where the machine runs systemd, GNOME Shell asks the system
+# bus for the login manager: the case's own session bus stands in for the system bus, which has
+# none, so that the shell goes on without one, and nothing of the machine's reaches either. Each
+# release is started the way it takes, as its --help tells: nested in a private X server where it
+# offers --nested (43, 48), the output's mode and scale from its dummy monitors
 # (MUTTER_DEBUG_DUMMY_MODE_SPECS and _MONITOR_SCALES); headless with a virtual monitor where it
 # offers no X11 mode (50). Headless, nothing of the harness reaches it yet: its input and its
 # pictures go through the remote desktop and screen cast interfaces, which need PipeWire.
-_wl_start_mutter() {
-  _wl_takes_no_settings
-  local help
-  help="$(mutter --help 2>&1)" || true
-  # Whether this mutter offers option $1.
+_wl_start_mutter_as() {
+  local compositor="$1" help
+  shift
+  help="$("$compositor" --help 2>&1)" || true
+  # Whether this release offers option $1.
   _wl_mutter_offers() { grep -q -E -e "^[[:space:]]+$1([[:space:]=]|\$)" <<<"$help"; }
   local no_x11=()
   _wl_mutter_offers --no-x11 && no_x11=(--no-x11)
   if _wl_mutter_offers --nested; then
     _wl_nested_x_server
     _wl_run_compositor GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$WL_SIZE" \
-      MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE" -- \
-      mutter --nested --wayland "${no_x11[@]}" --wayland-display=wayland-e2e
-    _wl_nested_window "mutter"
+      MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$WL_SCALE" \
+      DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" -- \
+      "$compositor" --nested --wayland "${no_x11[@]}" --wayland-display=wayland-e2e
+    _wl_nested_window "$compositor" "$@"
   elif _wl_mutter_offers --headless && _wl_mutter_offers --virtual-monitor; then
     _e2e_start_session_bus
     WL_NESTED_SETTINGS=(HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/runtime"
       XDG_CONFIG_HOME="$WL_DIR/home/.config" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
     _wl_run_compositor GSETTINGS_BACKEND=keyfile -- \
-      mutter --headless --wayland "${no_x11[@]}" --virtual-monitor "$WL_SIZE" \
+      "$compositor" --headless --wayland "${no_x11[@]}" --virtual-monitor "$WL_SIZE" \
       --wayland-display=wayland-e2e
     WL_DRIVE=none
-    WL_NO_DRIVE="this mutter runs only headless (no --nested): the harness has no way for keys, the pointer and pictures into it (remote desktop and screen cast through PipeWire)"
+    WL_NO_DRIVE="this $compositor runs only headless (no --nested): the harness has no way for keys, the pointer and pictures into it (remote desktop and screen cast through PipeWire)"
   else
-    e2e_fail "this mutter offers neither --nested nor --headless with --virtual-monitor"
+    e2e_fail "this $compositor offers neither --nested nor --headless with --virtual-monitor"
   fi
 }
 
@@ -356,7 +395,8 @@ _wl_start_kwin() {
   _wl_takes_no_settings
   local width="${WL_SIZE%x*}" height="${WL_SIZE#*x}"
   _wl_nested_x_server
-  mkdir -m 755 -p "$WL_DIR/bin"
+  mkdir -p "$WL_DIR/bin"
+  chmod 755 "$WL_DIR/bin"
   cp /usr/bin/kwin_wayland "$WL_DIR/bin/kwin_wayland" || e2e_fail "could not copy kwin_wayland"
   # The window is WL_SIZE in the X server's pixels; at a scale the output has fewer of its own.
   _wl_run_compositor -- "$WL_DIR/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e \
@@ -653,6 +693,7 @@ _wl_wayland_type() {
 
 # Whether the X pointer is at X,Y of the nested compositor's window.
 _wl_nested_pointer_at() {
+  # shellcheck disable=SC2034 # xdotool sets WINDOW and SCREEN too
   local X Y WINDOW SCREEN left top
   eval "$(xdotool getmouselocation --shell)"
   left="$(xwininfo -id "$WL_NESTED_WINDOW" | awk '/Absolute upper-left X/ { print $NF }')"
@@ -697,10 +738,14 @@ _wl_wayland_picture() {
   _wl_as_user $(_wl_client_env) grim -t ppm - >"$1" || e2e_fail "grim could not take a picture"
 }
 
-# The pointer in the output's top left corner, away from where windows open, so that pictures
+# The pointer in the desktop's resting corner, away from where windows open, so that pictures
 # taken before and after a pointer's moves agree.
 wl_rest_pointer() {
-  wl_pointer move 1 1
+  if [ "$WL_REST" = bottom-right ]; then
+    wl_pointer move $((${WL_SIZE%x*} - 2)) $((${WL_SIZE#*x} - 2))
+  else
+    wl_pointer move 1 1
+  fi
 }
 
 wl_click() {

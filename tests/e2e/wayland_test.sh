@@ -7,6 +7,8 @@
 # shellcheck disable=SC2119 # the harness's helpers take optional arguments
 # shellcheck source=SCRIPTDIR/wayland_harness.sh
 source "$(dirname "$0")/wayland_harness.sh"
+# What the program prints by default is what these cases are about.
+E2E_TOOLKIT_WORDS=default
 
 readonly TITLE="larkspur equalizer"
 readonly APP_ID="org.larkspur.EqualizerEditor"

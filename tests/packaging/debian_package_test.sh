@@ -9,6 +9,7 @@ private_modules=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=SCRIPTDIR/package_lib.sh
 source "$(dirname "$0")/package_lib.sh"
 build_package "$build_dir" "$work/out"
 
@@ -53,7 +54,9 @@ esac
 # package names that build's interface as the Qt library that the program runs with names it
 # (libqt6gui6 depends on "qt6-base-private-abi (= 6.8.2)", which libqt6core6t64 provides), and this
 # system provides it. A program without a private part is left free of it.
-abi=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p')
+# Debian's Qt marks its private symbols with that build too, so dpkg-shlibdeps may name it a second
+# time for a private symbol the program calls.
+abi=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p' | sort -u)
 if [ -n "$private_modules" ]; then
   gui=$(ldd "$build_dir/src/app/larkspur-eq" | sed -n 's/^.*libQt6Gui\.so[^ ]* => \([^ ]*\).*/\1/p')
   gui_package=$(dpkg-query -S "$(readlink -f "$gui")" | sed -n '1s/: .*//p')
@@ -65,7 +68,7 @@ if [ -n "$private_modules" ]; then
   elif [ "$abi" != "$expected_abi" ]; then
     echo "the program uses $private_modules: Depends must name '$expected_abi' as $gui_package does, not '$abi'"
     status=1
-  elif ! dpkg-query -W -f='${Provides}\n' | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$expected_abi"; then
+  elif ! dpkg-query -W -f='${Provides}\n' | tr ',' '\n' | sed 's/^ *//' | grep -xF "$expected_abi" >/dev/null; then
     echo "no package of this system provides '$expected_abi'"
     status=1
   fi

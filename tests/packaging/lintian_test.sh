@@ -7,6 +7,7 @@ build_dir=$1
 lintian=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=SCRIPTDIR/package_lib.sh
 source "$(dirname "$0")/package_lib.sh"
 
 # Packaged under the umask of an account with a private user group, which leaves new files and

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the packaging tests. build_package BUILD_DIR OUT_DIR makes the .deb from the build
 # tree into OUT_DIR and sets `deb` to its path; on failure it prints CPack's log and returns 1.
 build_package() {

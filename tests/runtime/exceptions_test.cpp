@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "support/utf8_check.h"
+
 TEST(Exception, MessageIsCutAt255Characters) {
   const std::string longText(300, 'x');
   const Exception e(longText);
@@ -45,27 +47,6 @@ TEST(FormatAddress, DollarAndEightUpperCaseDigits) {
   EXPECT_TRUE(std::regex_match(FormatAddress(EConvertError("x").ExceptAddr()),
                                std::regex(R"(\$[0-9A-F]{8})")));
 }
-
-namespace {
-
-bool IsWholeUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        return false;
-      }
-    }
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 TEST(FileErrorMessage, KeepsTheReasonWholeAndShortensTheFolderInTheMiddle) {
   const std::string deep = "/home/anna/" + std::string(300, 'd') + "/presets";
@@ -118,8 +99,4 @@ TEST(Exception, CutNeverSplitsAUtf8Character) {
   std::string text(253, 'x');
   text += "\xE2\x82\xAC";  // a three-byte character across the 255th byte
   EXPECT_EQ(Exception(text).Message(), std::string(253, 'x'));
-  EXPECT_EQ(Utf8CutAtOrBefore(text, 254), 253u);
-  EXPECT_EQ(Utf8CutAtOrBefore(text, 256), 256u);
-  EXPECT_EQ(Utf8CutAtOrBefore("\x80\x80\x80\x80\x80", 4), 4u)
-      << "bytes that are no UTF-8 are cut as asked";
 }

@@ -9,6 +9,7 @@
 
 #include "runtime/exceptions.h"
 #include "runtime/number_text.h"
+#include "support/utf8_check.h"
 
 namespace {
 
@@ -22,25 +23,6 @@ std::exception_ptr Raised(auto raise) {
     return std::current_exception();
   }
   return nullptr;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80          ? 1
-                               : (lead >> 5) == 0x6 ? 2
-                               : (lead >> 4) == 0xE ? 3
-                                                    : 4;
-    if (i + length > text.size())
-      return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u)
-        return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 }  // namespace
@@ -128,8 +110,8 @@ TEST(BoxTexts, ShorteningNeverSplitsACharacter) {
       const std::string fatal = FatalReportText(failure);
       EXPECT_LE(critical.size(), MaxBoxTextLength);
       EXPECT_LE(fatal.size(), MaxBoxTextLength);
-      EXPECT_TRUE(IsValidUtf8(critical)) << critical;
-      EXPECT_TRUE(IsValidUtf8(fatal)) << fatal;
+      EXPECT_TRUE(IsWholeUtf8(critical)) << critical;
+      EXPECT_TRUE(IsWholeUtf8(fatal)) << fatal;
     }
   }
 }

@@ -233,6 +233,19 @@ class Unit2LayoutTest : public QObject {
     }
   }
 
+  // Across its track, every slider's thumb stands where the window's picture has it, with room
+  // for the tick marks beside it, whatever the version of the toolkit's style (Fusion of Qt 6.8
+  // moved it a pixel towards the ticks).
+  void thumbsStandAcrossTheTrackAsDrawn() {
+    for (TTrackBar* slider : form_->eqL) {
+      const QRect thumb = slider->ThumbRect();
+      QCOMPARE(slider->width(), 21);
+      // The style's thumb reaches past the slider's left edge; the picture stops at the ring that
+      // the focus rectangle keeps.
+      QCOMPARE(std::pair(thumb.left(), thumb.right()), std::pair(-1, 13));
+    }
+  }
+
   void checkBoxesStartAsStored() {
     QVERIFY(form_->CBLock->Checked());
     QCOMPARE(form_->CBLock->text(), "Lock right/left");

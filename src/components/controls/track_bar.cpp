@@ -23,6 +23,25 @@ namespace {
 
 constexpr int kWheelNotch = 120;  // QWheelEvent::angleDelta() of one notch
 
+// The thumb where the style puts it along the track; across the track centred in the slider and
+// moved away from the tick marks by the style's offset of the ticks. That is Fusion's place up
+// to Qt 6.7; from 6.8 Fusion moves the thumb a pixel towards the ticks, which narrowed the ticks
+// and put every slider of the window a pixel off its picture.
+QRect ThumbOf(const QSlider& slider, const QStyleOptionSlider& option) {
+  QRect thumb =
+      slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+  const auto ticks = option.tickPosition;
+  if (ticks == QSlider::NoTicks || (ticks & QSlider::TicksBothSides) == QSlider::TicksBothSides)
+    return thumb;
+  const int offset = slider.style()->pixelMetric(QStyle::PM_SliderTickmarkOffset, &option, &slider);
+  const int away = (ticks & QSlider::TicksAbove) != 0 ? offset : -offset;
+  if (option.orientation == Qt::Horizontal)
+    thumb.moveTop(option.rect.center().y() - thumb.height() / 2 + away);
+  else
+    thumb.moveLeft(option.rect.center().x() - thumb.width() / 2 + away);
+  return thumb;
+}
+
 constexpr TIdentifierValue<TTrackBarOrientation> kOrientationNames[] = {
     {"trHorizontal", trHorizontal},
     {"trVertical", trVertical},
@@ -141,7 +160,7 @@ void TTrackBar::SetDimmed(bool value) {
 QRect TTrackBar::ThumbRect() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
-  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  return ThumbOf(*this, option);
 }
 
 void TTrackBar::SetProperty(std::string_view name, const TPropertyValue& value) {
@@ -330,7 +349,7 @@ TTrackBarGeometry TTrackBar::Geometry() const {
           .horizontal = orientation() == Qt::Horizontal,
           .upsideDown = option.upsideDown,
           .groove = part(QStyle::SC_SliderGroove),
-          .thumb = part(QStyle::SC_SliderHandle),
+          .thumb = ThumbOf(*this, option),
           .min = minimum(),
           .max = maximum(),
           .position = value(),

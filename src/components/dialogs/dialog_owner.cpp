@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "components/dialogs/gnome_shell.h"
+#include "components/dialogs/modal_keys.h"
 #include "components/dialogs/wayland_activation.h"
 
 namespace {
@@ -25,7 +27,9 @@ QPointer<QWidget> owner;
 // activation on every focus object change"). The program's request names the serial with which
 // the compositor gave the owner the keyboard, valid while the owner has it, so it is granted; on
 // Qt 6.4 it follows the toolkit's and comes last, from 6.5 on it is the only one. A compositor
-// that activates a window also raises it (mutter, KWin); sway 1.7 only moves the keyboard.
+// that activates a window also raises it (mutter, KWin); sway 1.7 only moves the keyboard, and at
+// its default settings sway grants nothing: the keys that then reach the owner are the dialog's
+// all the same (modal_keys.h).
 class TKeepAboveOwner : public QObject {
  public:
   explicit TKeepAboveOwner(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
@@ -70,8 +74,12 @@ void MakeTransientFor(QWidget& dialog, const QWidget* owner) {
   // the window system when it maps the dialog (WM_TRANSIENT_FOR on X11, set_parent on Wayland).
   dialog.winId();
   PrepareKeyboardHandover();
-  if (QWindow* handle = dialog.windowHandle())
+  SendBlockedKeysToTheirModal();
+  if (QWindow* handle = dialog.windowHandle()) {
     handle->setTransientParent(parent);
+    // GNOME centres and attaches it on the window once told that it is modal (gnome_shell.h).
+    ShowAsModalDialog(*handle);
+  }
   // Made once per dialog (the file dialog is kept and shown again). A class without its own
   // meta-object, so found by its C++ type.
   TKeepAboveOwner* keeper = nullptr;

@@ -166,9 +166,10 @@ bool TFileNameField::eventFilter(QObject* watched, QEvent* event) {
       const auto& press = *static_cast<QKeyEvent*>(event);
       const bool atEnd =
           !edit_->hasSelectedText() && edit_->cursorPosition() == edit_->text().size();
-      const bool takes = press.modifiers() == Qt::NoModifier &&
-                         (press.key() == Qt::Key_Tab ||
-                          (atEnd && (press.key() == Qt::Key_Right || press.key() == Qt::Key_End)));
+      // Not Tab: Tab moves the focus whatever is shown, so that it does the same for the users
+      // of a screen reader, who are not told of the greyed suggestion.
+      const bool takes = press.modifiers() == Qt::NoModifier && atEnd &&
+                         (press.key() == Qt::Key_Right || press.key() == Qt::Key_End);
       if (!takes)
         return false;
       AcceptSuggestion();

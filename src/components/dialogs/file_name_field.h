@@ -11,9 +11,10 @@ class QLineEdit;
 // The file name field of the toolkit's file dialog, made to take exactly what the user types.
 //
 // The field holds the letters typed and nothing else. The rest of a name that completes them is
-// shown after the cursor, greyed, without being part of the text; Tab, or Right or End at the
-// end of the text, take it in. Enter, OK and anything else confirm the letters typed: typing
-// "eq" to save a new file "eq" beside an existing "eq.dat" never replaces eq.dat.
+// shown after the cursor, greyed, without being part of the text; Right or End at the end of the
+// text take it in. Tab moves the focus on, as it does everywhere, suggestion or none. Enter, OK and
+// anything else confirm the letters typed: typing "eq" to save a new file "eq" beside an existing
+// "eq.dat" never replaces eq.dat.
 //
 // The toolkit offers two other ways, and both failed users. Its list of completions is a window
 // of its own that holds the keyboard while it shows: on X11 without a compositing manager it is

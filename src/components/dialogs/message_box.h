@@ -8,8 +8,9 @@
 #include "components/dialogs/beep.h"
 
 // The system's message boxes. They belong to the main window once it shows (DialogOwner), stay
-// above it, open in the middle of the screen and run their own modal loop until they are
-// answered.
+// above it, open in the middle of the screen (on GNOME's Wayland compositor, which places modal
+// dialogs itself, centred on the window: gnome_shell.h) and run their own modal loop until they
+// are answered.
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum TMsgDlgBtn { mbOK, mbYes, mbNo };

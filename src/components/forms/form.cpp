@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "components/controls/label_fonts.h"
+#include "components/dialogs/gnome_shell.h"
 #include "components/forms/form_reader.h"
 #include "components/forms/window_icon.h"
 #include "components/foundation/event_dispatch.h"
@@ -150,6 +151,10 @@ void TForm::Loaded() {
 
 void TForm::setVisible(bool visible) {
   QWidget::setVisible(visible);
+  // The compositor's answer to the showing is still to come, and with it the window's first
+  // exposure, by which GNOME learns of the title bar's double-clicks (gnome_shell.h).
+  if (visible && isWindow() && windowHandle() != nullptr)
+    AnswerTitleBarDoubleClicks(*windowHandle());
   // Showing has asked the system to map the window; nothing is drawn before the event loop
   // runs again, so the fitted fonts are in place for the first frame.
   if (visible && std::exchange(captionFontsPending_, false))

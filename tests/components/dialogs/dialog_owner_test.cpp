@@ -1,10 +1,14 @@
 // Dialogs tied to the window they block: the window system learns of the tie only while the
 // window shows, nothing keeps a window that has gone, and a click that gives the blocked window
-// the focus hands it back to its dialog.
+// the focus hands it back to its dialog, and the keys that reach the blocked window are the
+// dialog's.
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -67,6 +71,37 @@ class DialogOwnerTest : public QObject {
     window.windowHandle()->requestActivate();
     QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
     QTRY_VERIFY(dialog.isActiveWindow());
+  }
+
+  void keysOfTheBlockedWindowAnswerTheDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return: the default button") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+  }
+
+  // A compositor that only marks the dialog (sway's default) leaves the keyboard on the window
+  // the user clicked: the keys that the window system sends there are the dialog's.
+  void keysOfTheBlockedWindowAnswerTheDialog() {
+    QFETCH(int, key);
+    QFETCH(int, result);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.setModal(true);
+    MakeTransientFor(dialog, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // As the window system hands them over, to the window that has the keyboard.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+      QWindowSystemInterface::handleKeyEvent(window.windowHandle(), type, key, Qt::NoModifier);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
   }
 };
 

@@ -150,7 +150,7 @@ class SystemOpenDialogTest : public QObject {
   void typedKeysGiveTheNameTyped_data() {
     // "%DIR%" stands for the folder the dialog shows, which is also the home ("~")
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("take");      // a key after the letters that takes the suggestion
+    QTest::addColumn<QString>("take");      // a key pressed after the letters
     QTest::addColumn<QString>("confirm");   // "Enter", or "OK" clicked with the mouse
     QTest::addColumn<QString>("expected");  // relative to that folder
 
@@ -162,14 +162,16 @@ class SystemOpenDialogTest : public QObject {
                                                         << ""
                                                         << "OK"
                                                         << "eq";
-    QTest::newRow("a suggestion taken with Tab") << "e"
-                                                 << "Tab"
-                                                 << "Enter"
-                                                 << "eq.dat";
-    QTest::newRow("... with Right") << "e"
-                                    << "Right"
-                                    << "OK"
-                                    << "eq.dat";
+    // Tab moves the focus on whether a suggestion shows or not: a screen reader's user, who is
+    // not told of it, meets the same Tab as everyone.
+    QTest::newRow("Tab moves on and leaves the suggestion") << "e"
+                                                            << "Tab"
+                                                            << "OK"
+                                                            << "e";
+    QTest::newRow("a suggestion taken with Right") << "e"
+                                                   << "Right"
+                                                   << "OK"
+                                                   << "eq.dat";
     QTest::newRow("... with End, in another folder") << "sub/in"
                                                      << "End"
                                                      << "Enter"
@@ -228,6 +230,7 @@ class SystemOpenDialogTest : public QObject {
     QStringList windows;  // other windows shown while the user typed
     bool ready = false;
     bool suggested = true;
+    bool tabbedAway = false;
     const bool confirmed = f.Run([&](QFileDialog& d) {
       auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ready = ReadyToType(d, kTypingFolderEntries);
@@ -241,16 +244,17 @@ class SystemOpenDialogTest : public QObject {
             windows << w->metaObject()->className();
         }
       }
-      // A user takes the suggestion once it shows; another folder's names come in the
+      // A user presses the key once the suggestion shows; another folder's names come in the
       // background, after the letters that lead there.
       if (!take.isEmpty()) {
         const TFileNameField* field = NameFieldOf(d);
         suggested =
             field != nullptr && QTest::qWaitFor([&] { return !field->Suggestion().isEmpty(); });
       }
-      if (take == QLatin1String("Tab"))
+      if (take == QLatin1String("Tab")) {
         QTest::keyClick(edit, Qt::Key_Tab);
-      else if (take == QLatin1String("Right"))
+        tabbedAway = !edit->hasFocus();
+      } else if (take == QLatin1String("Right"))
         QTest::keyClick(edit, Qt::Key_Right);
       else if (take == QLatin1String("End"))
         QTest::keyClick(edit, Qt::Key_End);
@@ -265,6 +269,8 @@ class SystemOpenDialogTest : public QObject {
     QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(','))));
     QVERIFY2(suggested, "no suggestion showed to take");
     QVERIFY2(confirmed, "the dialog did not take the name");
+    if (take == QLatin1String("Tab"))
+      QVERIFY2(tabbedAway, "Tab left the focus in the name field");
     QCOMPARE(f.dialog.FileName(), QDir(DirOf(f.dir)).filePath(expected));
   }
 
