@@ -21,18 +21,20 @@ QPointer<QWidget> owner;
 // owner.
 //
 // On Wayland a client cannot raise a window and may only ask for the keyboard, with a token that
-// the compositor checks (wayland_activation.h). The toolkit answers every change of the focus
-// object by asking for the focus window with a token of its own, one that mutter refuses after a
-// click; the program's request follows it and names the serial with which the compositor gave
-// the owner the keyboard, valid while the owner has it, so it is granted and comes last. A
-// compositor that activates a window also raises it (mutter, KWin); sway 1.7 only moves the
-// keyboard, and at its default settings sway grants nothing: the keys that then reach the owner
-// are the dialog's all the same (modal_keys.h).
+// the compositor checks (wayland_activation.h). Up to Qt 6.4, QWaylandIntegration's constructor
+// connects QGuiApplication::focusObjectChanged to a request to activate the focus window, with a
+// token that mutter refuses after a click (qtwayland dropped it in 6.5: "Client: Stop requesting
+// activation on every focus object change"). The program's request names the serial with which
+// the compositor gave the owner the keyboard, valid while the owner has it, so it is granted; on
+// Qt 6.4 it follows the toolkit's and comes last, from 6.5 on it is the only one. A compositor
+// that activates a window also raises it (mutter, KWin); sway 1.7 only moves the keyboard, and at
+// its default settings sway grants nothing: the keys that then reach the owner are the dialog's
+// all the same (modal_keys.h).
 class TKeepAboveOwner : public QObject {
  public:
   explicit TKeepAboveOwner(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
-    // Connected after the toolkit's own handler (made when the application started), so it runs
-    // after it.
+    // Connected after QWaylandIntegration's handler of Qt 6.4 and before (made as the application
+    // started), so it runs after it.
     connect(qApp, &QGuiApplication::focusObjectChanged, this, [this] { OnFocusObjectChanged(); });
   }
 

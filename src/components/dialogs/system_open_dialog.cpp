@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -14,6 +15,8 @@
 #include "components/dialogs/file_name_field.h"
 #include "components/foundation/control.h"
 #include "components/foundation/property_table.h"
+#include "components/foundation/settling_placement.h"
+#include "components/foundation/window_frame.h"
 
 namespace {
 
@@ -46,11 +49,30 @@ bool IsNamePattern(const QString& name) {
 namespace {
 
 // The toolkit's dialog, taking a confirmed pattern as a filter. It declares no meta-object of
-// its own on purpose: the toolkit offers the desktop's own dialog only to a dialog whose
-// meta-object is QFileDialog's.
+// its own on purpose: QFileDialogPrivate::canBeNativeDialog (Qt 5 and 6) offers the desktop's own
+// dialog only to a dialog whose meta-object is QFileDialog's.
 class TToolkitFileDialog : public QFileDialog {
  public:
   TToolkitFileDialog() = default;
+
+  // Centres the dialog's frame on the screen of `ownerWindow` (on the primary screen without
+  // one). Until the dialog's own frame is known, the owner's stands in: the same window manager
+  // has framed it alike.
+  void CentreOnScreen(const QWidget* ownerWindow) {
+    QPointer<QScreen> screen = ownerWindow != nullptr ? ownerWindow->screen() : nullptr;
+    if (screen == nullptr)
+      screen = QGuiApplication::primaryScreen();
+    if (!testAttribute(Qt::WA_Resized))
+      resize(sizeHint());
+    const QMargins standIn =
+        ownerWindow != nullptr && ownerWindow->isVisible() ? KnownFrame(*ownerWindow) : QMargins();
+    placement_.Place(
+        *this,
+        [screen](const QMargins& frame, const QSize& size) {
+          return CentredFrame(screen, frame, size);
+        },
+        standIn);
+  }
 
   void accept() override {
     // The desktop's own dialog has closed already when it confirms; Execute deals with it.
@@ -82,6 +104,16 @@ class TToolkitFileDialog : public QFileDialog {
     edit->setText(patterns);
     return true;
   }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QFileDialog::event(event);
+    placement_.EventHandled(*this, event->type());
+    return handled;
+  }
+
+ private:
+  TSettlingPlacement placement_;
 };
 
 }  // namespace
@@ -138,41 +170,13 @@ QFileDialog& TSystemOpenDialog::PreparedDialog() {
   return dialog;
 }
 
-void TSystemOpenDialog::CentreOnScreen(QFileDialog& dialog) const {
-  // The screen of the owning window, if it has one.
-  const QScreen* screen = nullptr;
-  const QWidget* ownerWindow = nullptr;
-  if (const auto* owner = dynamic_cast<const TControl*>(Owner())) {
-    ownerWindow = owner->Widget().window();
-    screen = ownerWindow->screen();
-  }
-  if (screen == nullptr)
-    screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return;
-  if (!dialog.testAttribute(Qt::WA_Resized))
-    dialog.resize(dialog.sizeHint());
-  // The frame is centred, title bar and all. Until the dialog is shown its frame is unknown;
-  // the same window manager has framed the owning window alike, so its frame stands in.
-  QMargins frame;
-  if (ownerWindow != nullptr && ownerWindow->isVisible()) {
-    const QRect outer = ownerWindow->frameGeometry();
-    const QRect inner = ownerWindow->geometry();
-    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  }
-  QRect placed(QPoint(), dialog.size().grownBy(frame));
-  placed.moveCenter(screen->availableGeometry().center());
-  // A window's position is that of its frame's top-left corner.
-  dialog.move(placed.topLeft());
-}
-
 bool TSystemOpenDialog::Execute() {
   QFileDialog& dialog = PreparedDialog();
   const auto* owner = dynamic_cast<const TControl*>(Owner());
-  // Placed before it is tied to its owner: tying it makes its system window, and a move of a
-  // made but not yet shown window misses the frame's place by the title bar's height (openbox).
-  CentreOnScreen(dialog);
+  // Placed before it is tied to its owner the first time: tying it makes its system window, and
+  // only a window without one yet is put by its frame's corner as it maps (settling_placement.h).
+  static_cast<TToolkitFileDialog&>(dialog).CentreOnScreen(
+      owner != nullptr ? owner->Widget().window() : nullptr);
   MakeTransientFor(dialog, owner != nullptr ? &owner->Widget() : DialogOwner());
   for (;;) {
     const int result = dialog.exec();

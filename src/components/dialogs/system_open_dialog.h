@@ -64,8 +64,6 @@ class TSystemOpenDialog : public TComponent {
   void SetProperty(std::string_view name, const TPropertyValue& value) override;
 
  private:
-  void CentreOnScreen(QFileDialog& dialog) const;
-
   QString filter_;
   int filterIndex_ = 1;
   QString defaultExt_;

@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "components/controls/label_fonts.h"
@@ -14,17 +14,10 @@
 #include "components/forms/form_reader.h"
 #include "components/forms/window_icon.h"
 #include "components/foundation/event_dispatch.h"
-#include "components/foundation/platform.h"
 #include "components/foundation/property_table.h"
 #include "runtime/exceptions.h"
 
 namespace {
-
-// The largest size of an X window: a size step this long cannot be dragged on any screen.
-constexpr int kUndraggableStep = 32767;
-
-// How long the size and the state of the window may take to settle after one of them changed.
-constexpr int kSizeSettleMs = 200;
 
 constexpr TIdentifierValue<TFormBorderStyle> kBorderStyleNames[] = {
     {"bsSizeable", bsSizeable},
@@ -50,11 +43,6 @@ constexpr TProperty<TForm> kFormProperties[] = {
 
 TForm::TForm(TComponent* AOwner) : TWidgetControl(AOwner, nullptr, 0, 0) {
   AddContextMenuKey(*this);
-  // A window manager changes the size and the maximized state in two steps, in either order
-  // (openbox sizes first): the size is judged once both have come.
-  sizeCheck_.setSingleShot(true);
-  sizeCheck_.setInterval(kSizeSettleMs);
-  QObject::connect(&sizeCheck_, &QTimer::timeout, this, [this] { KeepOneSize(); });
 }
 
 void TForm::SetOnDropFile(TDropFileEvent event) {
@@ -184,108 +172,28 @@ void TForm::ApplyTabOrder() {
 void TForm::ApplyBounds() {
   if (Loading())
     return;
-  const bool wayland = IsWayland();
-  if (borderStyle_ == bsDialog && wayland) {
-    // A Wayland compositor knows no size steps: the window declines the sizes it is offered
-    // instead, but for the whole screen when maximized (one_size_window.h).
-    oneSize_.Apply(*this, QSize(Width(), Height()));
-  } else if (borderStyle_ == bsDialog && !IsX11()) {
-    // Only X11 window managers keep to size steps, and only Wayland compositors are told which
-    // sizes the window declines. Elsewhere the window keeps to its size, at the cost of
-    // maximizing.
-    setFixedSize(Width(), Height());
-    setBaseSize(0, 0);
-    setSizeIncrement(0, 0);
-  } else if (borderStyle_ == bsDialog) {
-    // The border cannot be dragged to another size, yet the window can be maximized. Window
-    // managers maximize only windows that they may resize (openbox takes both away from a window
-    // whose smallest and largest sizes are equal), so the window may grow from its own size
-    // without bound, but in steps that no drag on any screen reaches (ApplySizeSteps). The
-    // controls keep their places at the top left of a maximized window.
-    setMinimumSize(Width(), Height());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    ApplySizeSteps();
-  } else {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setBaseSize(0, 0);
-    setSizeIncrement(0, 0);
-  }
-  if (borderStyle_ != bsDialog || !wayland)
-    oneSize_.Stop();
+  if (borderStyle_ == bsDialog)
+    oneSize_.Keep(*this, QSize(Width(), Height()));
+  else
+    oneSize_.Release(*this);
   resize(Width(), Height());
-  framePlacement_.Place(*this, Left(), Bottom());
-}
-
-bool TForm::HasOneSize() const {
-  return borderStyle_ == bsDialog && IsX11();
-}
-
-bool TForm::Enlarged() const {
-  return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-}
-
-void TForm::ApplySizeSteps() {
-  if (!HasOneSize())
-    return;
-  // Steps keep a border drag at the window's size. A maximized window has none: some window
-  // managers leave the steps aside when maximizing (openbox, mutter), others keep to them (KWin)
-  // and would leave the window at its size in the screen's middle.
-  const bool stepless = Enlarged() || refilling_;
-  setBaseSize(stepless ? QSize() : QSize(Width(), Height()));
-  setSizeIncrement(stepless ? QSize() : QSize(kUndraggableStep, kUndraggableStep));
-  // The toolkit hands the smallest and largest size to the system window it makes, but not the
-  // size steps and their base.
-  if (QWindow* window = windowHandle()) {
-    window->setBaseSize(baseSize());
-    window->setSizeIncrement(sizeIncrement());
-  }
-}
-
-void TForm::KeepOneSize() {
-  if (!HasOneSize() || !isVisible())
-    return;
-  const bool refilled = std::exchange(refilling_, false);
-  if (!Enlarged()) {
-    if (refilled)
-      ApplySizeSteps();
-    // Another program asked the window manager for another size, and some grant it (xfwm4,
-    // fluxbox); or the window was restored to a size of the manager's own.
-    if (size() != QSize(Width(), Height()))
-      resize(Width(), Height());
-    return;
-  }
-  const QScreen* display = screen();
-  if (refilled || display == nullptr || !isMaximized())
-    return;
-  // A window manager that kept to the steps while maximizing has left the window at its size.
-  // Asked for a size, it would take the window out of the maximized state (KWin does); so, now
-  // that the steps are gone, the window is restored and maximized again, once.
-  const QSize whole = display->availableGeometry().size() - (frameGeometry().size() - size());
-  if (size().width() < whole.width() && size().height() < whole.height()) {
-    refilling_ = true;
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    setWindowState(windowState() | Qt::WindowMaximized);
-  }
+  // The frame's lower-left corner, counted from the screen's lower-left corner with y growing
+  // upwards, as stored descriptions give it.
+  placement_.Place(
+      *this, [this, left = Left(), bottom = Bottom()](const QMargins& frame, const QSize& size) {
+        const QScreen* display = screen();
+        if (display == nullptr)
+          return std::optional<QPoint>();
+        const QRect area = display->geometry();
+        const int frameHeight = size.height() + frame.top() + frame.bottom();
+        return std::optional(
+            QPoint(area.left() + left, area.top() + area.height() - bottom - frameHeight));
+      });
 }
 
 bool TForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  switch (event->type()) {
-    case QEvent::WinIdChange:
-      ApplySizeSteps();
-      break;
-    case QEvent::WindowStateChange:
-      ApplySizeSteps();
-      sizeCheck_.start();
-      break;
-    case QEvent::Resize:
-      sizeCheck_.start();
-      break;
-    default:
-      break;
-  }
-  framePlacement_.EventHandled(*this, event->type(), Left(), Bottom());
   oneSize_.EventHandled(*this, event->type());
+  placement_.EventHandled(*this, event->type());
   return handled;
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <span>
 #include <string_view>
 
 #include "components/forms/file_drop.h"
-#include "components/forms/frame_placement.h"
-#include "components/forms/one_size_window.h"
+#include "components/forms/one_size.h"
 #include "components/forms/standard_shortcuts.h"
 #include "components/foundation/control.h"
 #include "components/foundation/published.h"
 #include "components/foundation/published_members.h"
+#include "components/foundation/settling_placement.h"
 
 // Bordered windows: a sizeable border, or a dialog border whose size the user cannot change.
 enum TFormBorderStyle { bsSizeable = 2, bsDialog = 3 };
@@ -91,21 +90,11 @@ class TForm : public TWidgetControl<QWidget, TWinControl>, public TPublishedMemb
   void CheckFieldsBound() const;
   void ApplyTabOrder();
 
-  // A dialog border on X11: one size, which the user cannot drag, yet the window may be
-  // maximized and restored.
-  bool HasOneSize() const;
-  bool Enlarged() const;
-  // The size steps that keep a border drag at the window's size, while it is not maximized.
-  void ApplySizeSteps();
-  // Brings the window back to its size when it is not maximized, and a maximized one to the
-  // whole screen.
-  void KeepOneSize();
-
   TFileDropTarget fileDrop_;
-  TFramePlacement framePlacement_;
-  QTimer sizeCheck_;
-  bool refilling_ = false;  // maximized again after the window manager kept to the steps
-  TOneSizeWindow oneSize_;
+  // Left and Bottom, by the frame's lower-left corner.
+  TSettlingPlacement placement_;
+  // A dialog border keeps the window at its size (one_size.h).
+  TOneSize oneSize_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool captionFontsPending_ = false;
 };

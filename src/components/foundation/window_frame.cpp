@@ -12,3 +12,7 @@ QMargins KnownFrame(const QWidget& window) {
     return {};
   return frame;
 }
+
+bool MaximizedOrFullScreen(const QWidget& window) {
+  return (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}

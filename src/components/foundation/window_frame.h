@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMargins>
-#include <QtGlobal>
 
 class QWidget;
 
@@ -10,8 +9,7 @@ class QWidget;
 // still reports an outer rectangle smaller than the inside, as it briefly does under KWin.
 QMargins KnownFrame(const QWidget& window);
 
-// How often a window that the manager put elsewhere than asked, as it took the window over, is
-// placed again, and for how long after it shows: later moves are the user's, who cannot have
-// taken hold of the window that soon.
-constexpr int kFramePlacementRetries = 3;
-constexpr qint64 kFramePlacementRetryMs = 1500;
+// Maximized or full screen: the window manager's size and place bind the window. Not minimized:
+// mutter 48 marks a window that it is still framing as iconic, which the toolkit reports as
+// minimized, and a minimized window keeps its place and size for when it shows again.
+bool MaximizedOrFullScreen(const QWidget& window);

@@ -1,10 +1,12 @@
-#include "components/forms/one_size_window.h"
+#include "components/forms/one_size_wayland.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-void TOneSizeWindow::Apply(QWidget& window, QSize size) {
+#include "components/foundation/window_frame.h"
+
+void TOneSizeByDecliningSizes::Apply(QWidget& window, QSize size) {
   size_ = size;
   applied_ = true;
   window.setBaseSize(0, 0);
@@ -15,12 +17,12 @@ void TOneSizeWindow::Apply(QWidget& window, QSize size) {
     window.setFixedSize(size);
 }
 
-void TOneSizeWindow::AllowMaximizing(QWidget& window) {
+void TOneSizeByDecliningSizes::AllowMaximizing(QWidget& window) {
   window.setMinimumSize(size_);
   window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void TOneSizeWindow::EventHandled(QWidget& window, QEvent::Type type) {
+void TOneSizeByDecliningSizes::EventHandled(QWidget& window, QEvent::Type type) {
   if (!applied_)
     return;
   switch (type) {
@@ -43,8 +45,7 @@ void TOneSizeWindow::EventHandled(QWidget& window, QEvent::Type type) {
       break;
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-      if (shown_ && !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-          window.size() != size_) {
+      if (shown_ && !MaximizedOrFullScreen(window) && window.size() != size_) {
         window.resize(size_);
       }
       break;

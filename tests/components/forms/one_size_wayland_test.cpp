@@ -1,11 +1,11 @@
-// A window kept at one size while it may still be maximized: which sizes it declines, and when it
-// lets the compositor offer maximizing.
+// A window kept at one size on Wayland while it may still be maximized: which sizes it declines,
+// and when it lets the compositor offer maximizing.
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
-#include "components/forms/one_size_window.h"
+#include "components/forms/one_size_wayland.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class TKeptWindow : public QWidget {
  public:
   TKeptWindow() { keeper.Apply(*this, kSize); }
 
-  TOneSizeWindow keeper;
+  TOneSizeByDecliningSizes keeper;
 
  protected:
   bool event(QEvent* event) override {
@@ -35,7 +35,7 @@ void ShowAndSettle(QWidget& window) {
 
 }  // namespace
 
-class OneSizeWindowTest : public QObject {
+class OneSizeWaylandTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -86,5 +86,5 @@ class OneSizeWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(OneSizeWindowTest)
-#include "one_size_window_test.moc"
+QTEST_MAIN(OneSizeWaylandTest)
+#include "one_size_wayland_test.moc"
