@@ -190,7 +190,12 @@ case_critical_error_box() {
   orca_mark
   e2e_wait_window "Critical Error" >/dev/null
   orca_wait_say "Yes $button."
-  orca_not_said "$FIRST_SLIDER"
+  # The window may be announced as the file dialog closes, before the box opens (Orca 48 is
+  # quick to); once the box is up, nothing of the window is.
+  local since_box
+  since_box="$(orca_said | sed -n '/^alert Critical Error/,$p')"
+  ! grep -qxF -- "$(_orca_plain <<<"$FIRST_SLIDER")" <<<"$since_box" ||
+    e2e_fail "Orca read the window while the box was up; it said:"$'\n'"$(orca_said)"
 }
 
 e2e_main "$@"

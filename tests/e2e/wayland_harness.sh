@@ -71,6 +71,13 @@
 # shellcheck source=SCRIPTDIR/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
+# What the toolkit says on Wayland of the tests' own making or of a compositor's habits, which
+# the program cannot change: the tests' idle virtual keyboard has no keymap until it types (Qt 6.8:
+# "unknown keymap format: 0"), and a compositor may tell the text input that it left a surface
+# that is already gone, a box just closed (Qt 6.8 warns and carries on).
+E2E_TOOLKIT_EXPECTED=("^qt\.qpa\.wayland: unknown keymap format: 0$"
+  "^qt\.qpa\.wayland\.textinput: .*Got leave event for surface 0x0 ")
+
 # The desktops, one row each, the fields separated by "|":
 #   name        as the scripts (WL_DESKTOPS) and the tests' names call it
 #   programs    what it needs installed
