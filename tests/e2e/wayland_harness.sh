@@ -253,17 +253,23 @@ wl_session_start() {
   [ "$WL_DRIVE" != none ] || wl_skip "$WL_NO_DRIVE"
 }
 
-# Waits for the compositor's socket in the runtime folder; sets WL_DISPLAY.
-_wl_wait_socket() {
+# PATTERN: prints the name of the compositor's socket in the runtime folder that matches PATTERN
+# once it is there; fails the case when the compositor ends or none comes.
+_wl_socket_named() {
   local i socket=""
   for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    socket="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name 'wayland-*' | head -n 1)"
+    socket="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name "$1" | head -n 1)"
     [ -n "$socket" ] && break
     _pid_gone "$COMPOSITOR_PID" && break
     sleep 0.1
   done
   [ -n "$socket" ] || e2e_fail "$WL_COMPOSITOR did not start: $(tail -n 5 "$WL_DIR/compositor.log")"
-  WL_DISPLAY="${socket#./}"
+  echo "${socket#./}"
+}
+
+# Waits for the compositor's Wayland socket; sets WL_DISPLAY.
+_wl_wait_socket() {
+  WL_DISPLAY="$(_wl_socket_named 'wayland-*')" || exit 1
 }
 
 # A length in the output's pixels as the compositor counts them at WL_SCALE.
@@ -455,15 +461,9 @@ EOF_CONF
   COMPOSITOR_PID=$!
   cleanup_push "stop_pid $COMPOSITOR_PID"
   _wl_wait_socket
-  local i ipc=""
-  for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
-    ipc="$(cd "$WL_DIR/runtime" && find . -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)"
-    [ -n "$ipc" ] && break
-    _pid_gone "$COMPOSITOR_PID" && break
-    sleep 0.1
-  done
-  [ -n "$ipc" ] || e2e_fail "sway did not start: $(tail -n 5 "$WL_DIR/compositor.log")"
-  WL_CLIENT_SETTINGS=("SWAYSOCK=$WL_DIR/runtime/${ipc#./}")
+  local i ipc
+  ipc="$(_wl_socket_named 'sway-ipc.*')" || exit 1
+  WL_CLIENT_SETTINGS=("SWAYSOCK=$WL_DIR/runtime/$ipc")
   _wl_swaymsg -q -t get_version ||
     e2e_fail "sway does not answer: $(tail -n 5 "$WL_DIR/compositor.log")"
   _wl_virtual_devices
