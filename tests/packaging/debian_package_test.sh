@@ -58,7 +58,9 @@ esac
 # time for a private symbol the program calls.
 abi=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p' | sort -u)
 if [ -n "$private_modules" ]; then
-  gui=$(ldd "$build_dir/src/app/larkspur-eq" | sed -n 's/^.*libQt6Gui\.so[^ ]* => \([^ ]*\).*/\1/p')
+  # The loader's own list of what it loads (as ldd asks it, without ldd trying the loaders of
+  # other architectures).
+  gui=$(LD_TRACE_LOADED_OBJECTS=1 "$build_dir/src/app/larkspur-eq" | sed -n 's/^.*libQt6Gui\.so[^ ]* => \([^ ]*\).*/\1/p')
   gui_package=$(dpkg-query -S "$(readlink -f "$gui")" | sed -n '1s/: .*//p')
   expected_abi=$(dpkg-query -W -f='${Depends}' "$gui_package" | tr ',' '\n' |
     sed -n 's/^ *\([a-z0-9.+-]*-abi (= [^)]*)\).*/\1/p')
