@@ -11,9 +11,10 @@ source "$(dirname "$0")/harness.sh"
 # The toolkit tells the accessibility bus of every key and waits for an answer, which a busy
 # screen reader may not give in time; the key then goes on as usual. A screen reader also asks the
 # toolkit's bridge for what it does not offer (Orca 48: a value's text, a window's destruction)
-# and for objects of a dialog that has gone, which the bridge says it cannot find.
+# and for objects of a dialog that has gone, which the bridge says it cannot find (or tells of
+# text changes of one that has gone).
 E2E_TOOLKIT_EXPECTED=("^QSpiApplication::(keyEventError|notifyKeyboardListenerCallback)"
-  "^qt\.accessibility\.atspi: (AtSpiAdaptor::[a-zA-Z]+ does not implement |Could not find accessible on path: |Subscription string not handled: )")
+  "^qt\.accessibility\.atspi: (AtSpiAdaptor::[a-zA-Z]+ does not implement |Could not find accessible on path: |Received text event for invalid interface|Subscription string not handled: )")
 # shellcheck source=SCRIPTDIR/orca.sh
 source "$(dirname "$0")/orca.sh"
 
