@@ -43,6 +43,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -537,6 +538,8 @@ int main(int argc, char** argv) {
         continue;
       break;
     }
+    // A connection accepted below is not among those polled: it is heard from at the next turn.
+    const size_t polled = connections.size();
     if ((watched[0].revents & POLLIN) != 0) {
       const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (client >= 0) {
@@ -555,7 +558,8 @@ int main(int argc, char** argv) {
       }
     }
     size_t at = 1;
-    for (auto it = connections.begin(); it != connections.end();) {
+    auto end = connections.begin() + static_cast<std::ptrdiff_t>(polled);
+    for (auto it = connections.begin(); it != end;) {
       Connection& connection = **it;
       const pollfd& client = watched[at];
       const pollfd& compositor = watched[at + 1];
@@ -579,6 +583,7 @@ int main(int argc, char** argv) {
                       ended);
         log.Write(stamp);
         it = connections.erase(it);
+        --end;
       } else {
         ++it;
       }
