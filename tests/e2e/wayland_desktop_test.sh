@@ -479,6 +479,9 @@ readonly TICKS=25
 # at least half the contrast of the darkest line found (a blended line keeps three quarters of
 # it or more, a dropped one none).
 case_thin_lines_at_a_fractional_scale() {
+  # Qt 6.8 finds, at times, that a fractional scale told after the window's first frame left it
+  # a stale scale, says so and draws the frame again at the scale told.
+  E2E_TOOLKIT_EXPECTED+=("^The cached device pixel ratio value was stale on window update")
   wl_start_program
   wl_wait_window "$TITLE" >/dev/null
   wl_wait_focus "$TITLE"
